@@ -605,14 +605,20 @@ void TstCheques::contextMenu() {
                         : a->text() + (a->isEnabled() ? QString() : QStringLiteral("*")));
         return out.join(QLatin1Char('|'));
     };
+    // The items of the current cheque follow the row; "*" marks a disabled one.
     const QString prints = QStringLiteral(
-        "Imprimir este Cheque - (BRADESCO) *|Imprimir este Cheque - (BANCO BRASIL)              "
-        "*|Imprimir este Cheque - ( CEF) *|-|Imprimir Verso*|Imprimir Cópia *|Imprimir Recibo*|-|");
+        "Imprimir este Cheque - (BRADESCO) |Imprimir este Cheque - (BANCO BRASIL)              "
+        "|Imprimir este Cheque - ( CEF) |-|Imprimir Verso|Imprimir Cópia |Imprimir Recibo|-|");
+    QString disabled = prints;
+    disabled.replace(QStringLiteral(" |"), QStringLiteral(" *|"))
+        .replace(QStringLiteral("Verso|"), QStringLiteral("Verso*|"))
+        .replace(QStringLiteral("Recibo|"), QStringLiteral("Recibo*|"));
     const QString quick =
         QStringLiteral("|-|Cadastrar Fornecedor (Nominal)|Cadastrar Atividade|Cadastrar Empenho*");
     // Before the first search.
-    QCOMPARE(shown(),
-             prints + QStringLiteral("Apagar este cheque           *|Lançar este cheque*") + quick);
+    QCOMPARE(
+        shown(),
+        disabled + QStringLiteral("Apagar este cheque           *|Lançar este cheque*") + quick);
     search(kDia, 1);
     QCOMPARE(shown(),
              prints + QStringLiteral("Apagar este cheque           |Lançar este cheque") + quick);
@@ -698,14 +704,16 @@ void TstCheques::pageControls() {
     QVERIFY(page_->grade()->toolTip().contains(
         QStringLiteral(" O CHEQUE SÓ É BAIXADO QUANDO FOR LANÇADO ")));
     QStringList buttons;
-    for (const char* n : {"Bt_Bradesco", "Bt_Brasil", "Bt_CEF", "Bt_ImprimirCopia",
-                          "Bt_LancarMarcados", "Bt_ApagarMarcados", "Bt_ImprimirRecibo"}) {
+    for (const char* n :
+         {"Bt_Bradesco", "Bt_Brasil", "Bt_CEF", "Bt_ImprimirCopia", "Bt_LancarMarcados",
+          "Bt_ApagarMarcados", "Bt_ImprimirRecibo", "Bt_ChequesImpressos", "Bt_AjusteImpressao"}) {
         auto* b = page_->findChild<QPushButton*>(QLatin1String(n));
         buttons << b->text() + (b->isEnabled() ? QString() : QStringLiteral("*"));
     }
     QCOMPARE(buttons.join(QLatin1Char('|')),
-             QStringLiteral("Banco Bradesco*|Banco Brasil*|Banco CEF*|Imprimir Cópia*|Lançar "
-                            "Marcados|Apagar Marcados|Imprimir Recibo*"));
+             QStringLiteral("Banco Bradesco|Banco Brasil|Banco CEF|Imprimir Cópia|Lançar "
+                            "Marcados|Apagar Marcados|Imprimir Recibo|Cheques Impressos|Ajuste de "
+                            "Impressão"));
     // Choosing a resource on the entry page does not ask to insert while a cheque row
     // is being inserted.
     cheque(1, 1, kDia, 1, "10,00");

@@ -1,9 +1,15 @@
 #include "demodata.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include "kit/core/money.h"
+
+// Resources of a static library are registered by hand.
+static void initDemoResources() {
+    Q_INIT_RESOURCE(demo);
+}
 
 namespace data {
 
@@ -36,6 +42,13 @@ QVariant m(std::int64_t cents) {
     return QVariant::fromValue(Money::fromCents(cents));
 }
 
+// The demonstration municipality's crest (a JPEG), printed on its reports and receipts.
+QVariant brasao() {
+    initDemoResources();
+    QFile f(QStringLiteral(":/demo/brasao.jpg"));
+    return f.open(QIODevice::ReadOnly) ? QVariant(f.readAll()) : QVariant();
+}
+
 }  // namespace
 
 void fillDemonstrationData(fb::Connection& connection, const QDate& today, quint32 seed) {
@@ -46,12 +59,12 @@ void fillDemonstrationData(fb::Connection& connection, const QDate& today, quint
     Inserter(tr, QStringLiteral("EMPRESA"),
              {QStringLiteral("CDEMPRESA"), QStringLiteral("NOME"), QStringLiteral("CNPJ"),
               QStringLiteral("ENDERECO"), QStringLiteral("CIDADE"), QStringLiteral("UF"),
-              QStringLiteral("ASSINANTE"), QStringLiteral("ASSINANTE1")})
+              QStringLiteral("ASSINANTE"), QStringLiteral("ASSINANTE1"), QStringLiteral("FOTO")})
         .row({1, QStringLiteral("PREFEITURA MUNICIPAL DE SANTA RITA DO OESTE"),
               QStringLiteral("87.612.345/0001-20"), QStringLiteral("PRAÇA DA MATRIZ, 100 - CENTRO"),
               QStringLiteral("SANTA RITA DO OESTE"), QStringLiteral("PR"),
               QStringLiteral("JOSÉ CARLOS PEREIRA - PREFEITO MUNICIPAL"),
-              QStringLiteral("MARIA APARECIDA SOUZA - SECRETÁRIA DE FINANÇAS")});
+              QStringLiteral("MARIA APARECIDA SOUZA - SECRETÁRIA DE FINANÇAS"), brasao()});
 
     const QList<QVariantList> recursos = {
         {1, "FPM - FUNDO DE PARTICIPAÇÃO", "10234-5", "BANCO DO BRASIL", 1523, "7"},

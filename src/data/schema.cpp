@@ -48,7 +48,8 @@ const QVector<SchemaStep>& schemaSteps() {
         const QStringList files = {QStringLiteral(":/schema/001-base.sql"),
                                    QStringLiteral(":/schema/002-contrato-modalidade.sql"),
                                    QStringLiteral(":/schema/003-travas-nota-empenho.sql"),
-                                   QStringLiteral(":/schema/004-recurso-saldos.sql")};
+                                   QStringLiteral(":/schema/004-recurso-saldos.sql"),
+                                   QStringLiteral(":/schema/005-cheques-impressos.sql")};
         int version = 0;
         for (const QString& name : files) {
             QFile f(name);

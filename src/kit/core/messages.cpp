@@ -33,6 +33,17 @@ bool RecordingMessageService::show(const Message& message) {
     return a;
 }
 
+std::optional<QString> RecordingMessageService::input(const QString& title, const QString& prompt,
+                                                      const QString&) {
+    Q_UNUSED(title);
+    prompts << prompt;
+    if (typed.empty())
+        return std::nullopt;
+    const std::optional<QString> t = typed.front();
+    typed.erase(typed.begin());
+    return t;
+}
+
 QStringList RecordingMessageService::texts() const {
     QStringList out;
     for (const auto& m : messages) out << m.text;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -24,6 +25,10 @@ public:
 
     // Shows one box and waits for its answer: true for OK or Yes.
     virtual bool show(const Message& message) = 0;
+    // Asks for one line of text in a box with a title, a prompt and a starting value;
+    // nothing when the operator cancels.
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& value = {}) = 0;
 
     void information(const QString& text, Buttons buttons = Buttons::Ok) {
         show({Kind::Information, buttons, text});
@@ -45,14 +50,24 @@ public:
     using Message = MessageService::Message;
 
     bool show(const Message& message) override;
+    // Records the prompt in prompts; answered from typed (Cancel when it is empty, or for
+    // an entry of nothing).
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& value = {}) override;
 
     void answer(bool yes) { answers.push_back(yes); }
+    void type(const std::optional<QString>& text) { typed.push_back(text); }
     QStringList texts() const;
     QString last() const { return messages.empty() ? QString() : messages.back().text; }
-    void clear() { messages.clear(); }
+    void clear() {
+        messages.clear();
+        prompts.clear();
+    }
 
     std::vector<Message> messages;
     std::vector<bool> answers;
+    std::vector<std::optional<QString>> typed;
+    QStringList prompts;
     bool defaultAnswer = true;
 };
 

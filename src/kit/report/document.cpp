@@ -336,9 +336,14 @@ struct Document::Impl {
         it.color = e.colorValue();
         it.band = kind;
         it.row = row;
-        const double w = metrics.width(e.fontDef(), text);
-        const double h = metrics.lineHeight(e.fontDef());
-        it.ascent = metrics.ascent(e.fontDef());
+        double w = metrics.width(it.font, text);
+        if (e.minPointSize() > 0 && e.widthMm() > 0)
+            while (w > e.widthMm() + kEpsilon && it.font.pointSize - 0.5 >= e.minPointSize()) {
+                it.font.pointSize -= 0.5;
+                w = metrics.width(it.font, text);
+            }
+        const double h = metrics.lineHeight(it.font);
+        it.ascent = metrics.ascent(it.font);
         double x = x0 + e.left();
         if (e.rightEdge() >= 0) {
             x = x0 + e.rightEdge() - w;
@@ -409,6 +414,7 @@ struct Document::Impl {
                     it.rect = QRectF(ex, ey, e.widthMm(), e.heightMm());
                     it.image = e.image();
                     it.stretch = e.stretched();
+                    it.keepAspect = e.keepsAspect();
                     page.items.push_back(std::move(it));
                     break;
                 case Element::Kind::Rect:

@@ -64,26 +64,43 @@ QPageLayout pageLayoutOf(const PageSetup& ps) {
                        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
-// Paints every page on a device whose painter origin is the paper's corner.
-PrintOutcome paintAll(const Report& report, QPagedPaintDevice& device, const Progress& progress,
+// Paints every page of the documents on a device whose painter origin is the
+// paper's corner; each document's pages on its own paper.
+PrintOutcome paintAll(const Reports& reports, QPagedPaintDevice& device, const Progress& progress,
                       PrintOutcome out) {
+    if (reports.empty()) {
+        out.message = printFailedMessage(out.printer);
+        return out;
+    }
+    device.setPageLayout(pageLayoutOf(reports.front()->page));
     QPainter painter;
     if (!painter.begin(&device)) {
         out.message = printFailedMessage(out.printer);
         return out;
     }
-    Document doc(report);
     const double dpi = device.logicalDpiX();
     bool first = true;
-    const bool finished = doc.forEachPage(
-        [&](const Page& page) {
-            if (!first)
-                device.newPage();
-            first = false;
-            paintPage(painter, page, dpi);
-            ++out.pages;
-        },
-        progress);
+    bool finished = true;
+    for (const Report* report : reports) {
+        Document doc(*report);
+        const int before = out.pages;
+        finished = doc.forEachPage(
+            [&](const Page& page) {
+                if (!first) {
+                    device.setPageLayout(pageLayoutOf(report->page));
+                    device.newPage();
+                }
+                first = false;
+                paintPage(painter, page, dpi);
+                ++out.pages;
+            },
+            [&](int page, int total) {
+                // Pages counted over the whole job; the total is known for one document.
+                return !progress || progress(before + page, reports.size() == 1 ? total : 0);
+            });
+        if (!finished)
+            break;
+    }
     if (!finished) {
         out.cancelled = true;
         // Nothing half-printed is sent on.
@@ -99,6 +116,10 @@ PrintOutcome paintAll(const Report& report, QPagedPaintDevice& device, const Pro
 }  // namespace
 
 PrintOutcome writePdf(const Report& report, const QString& path, const Progress& progress) {
+    return writePdf(Reports{&report}, path, progress);
+}
+
+PrintOutcome writePdf(const Reports& reports, const QString& path, const Progress& progress) {
     PrintOutcome out;
     out.printer = path;
     {
@@ -111,10 +132,10 @@ PrintOutcome writePdf(const Report& report, const QString& path, const Progress&
     }
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setPageLayout(pageLayoutOf(report.page));
-    writer.setTitle(report.documentName);
+    if (!reports.empty())
+        writer.setTitle(reports.front()->documentName);
     writer.setCreator(QStringLiteral("Tesouraria"));
-    out = paintAll(report, writer, progress, out);
+    out = paintAll(reports, writer, progress, out);
     if (!out.accepted && !out.cancelled) {
         out.message = pdfFailedMessage(path);
         messages().error(out.message);
@@ -134,7 +155,7 @@ QByteArray mediaOf(const PageSetup& ps) {
 
 // Writes the pages to a PDF and hands it to the print system, which answers with a
 // job number (0: refused, with its reason).
-PrintOutcome submit(const Report& report, const QString& printerName, int copies,
+PrintOutcome submit(const Reports& reports, const QString& printerName, int copies,
                     const Progress& progress) {
     PrintOutcome out;
     out.printer = printerName;
@@ -156,9 +177,8 @@ PrintOutcome submit(const Report& report, const QString& printerName, int copies
     const QString path = dir.filePath(QStringLiteral("trabalho.pdf"));
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setPageLayout(pageLayoutOf(report.page));
-    writer.setTitle(report.documentName);
-    out = paintAll(report, writer, progress, out);
+    writer.setTitle(reports.front()->documentName);
+    out = paintAll(reports, writer, progress, out);
     if (out.cancelled)
         return out;
     if (!out.accepted) {
@@ -168,11 +188,11 @@ PrintOutcome submit(const Report& report, const QString& printerName, int copies
     }
     cups_option_t* options = nullptr;
     int count = 0;
-    count = cupsAddOption("media", mediaOf(report.page).constData(), count, &options);
+    count = cupsAddOption("media", mediaOf(reports.front()->page).constData(), count, &options);
     if (copies > 1)
         count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray title = report.documentName.toUtf8();
+    const QByteArray title = reports.front()->documentName.toUtf8();
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(),
                                    title.constData(), count, options);
     cupsFreeOptions(count, options);
@@ -192,7 +212,7 @@ PrintOutcome printOn(const Report& report, QPrinter& printer, const Progress& pr
     // A print system's printer: the job goes the way of direct printing, so that its
     // acceptance is known.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
-        return submit(report, printer.printerName(), printer.copyCount(), progress);
+        return submit(Reports{&report}, printer.printerName(), printer.copyCount(), progress);
     PrintOutcome out;
     out.printer = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
                                                                 : printer.printerName();
@@ -201,7 +221,7 @@ PrintOutcome printOn(const Report& report, QPrinter& printer, const Progress& pr
     printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
     if (printer.docName().isEmpty())
         printer.setDocName(report.documentName);
-    out = paintAll(report, printer, progress, out);
+    out = paintAll(Reports{&report}, printer, progress, out);
     if (out.accepted &&
         (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted))
         out.accepted = false;
@@ -214,6 +234,11 @@ PrintOutcome printOn(const Report& report, QPrinter& printer, const Progress& pr
 
 PrintOutcome printReport(const Report& report, const QString& printerName,
                          const Progress& progress) {
+    return printReports(Reports{&report}, printerName, progress);
+}
+
+PrintOutcome printReports(const Reports& reports, const QString& printerName,
+                          const Progress& progress) {
     PrintOutcome out;
     QPrinterInfo info;
     if (printerName.isEmpty()) {
@@ -238,7 +263,7 @@ PrintOutcome printReport(const Report& report, const QString& printerName,
         messages().error(out.message);
         return out;
     }
-    return submit(report, out.printer, 1, progress);
+    return submit(reports, out.printer, 1, progress);
 }
 
 }  // namespace kit::report

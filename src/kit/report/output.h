@@ -4,6 +4,7 @@
 // told to the operator through kit::messages() in Portuguese and returned.
 
 #include <QString>
+#include <vector>
 
 #include "kit/report/document.h"
 #include "kit/report/report.h"
@@ -21,8 +22,13 @@ struct PrintOutcome {
     QString message;  // the message shown when not accepted ("" when cancelled)
 };
 
+// Several documents printed as one job (a batch of cheques): their pages in order,
+// each page on its own report's paper. The print system gets the first one's paper.
+using Reports = std::vector<const Report*>;
+
 // Writes the report to a PDF file, page by page.
 PrintOutcome writePdf(const Report& report, const QString& path, const Progress& progress = {});
+PrintOutcome writePdf(const Reports& reports, const QString& path, const Progress& progress = {});
 
 // Prints to the named printer, or to the default one when the name is empty,
 // without a dialog: the pages are written to a PDF that is handed to CUPS.
@@ -31,6 +37,8 @@ PrintOutcome writePdf(const Report& report, const QString& path, const Progress&
 // told to the operator and give false.
 PrintOutcome printReport(const Report& report, const QString& printerName = {},
                          const Progress& progress = {});
+PrintOutcome printReports(const Reports& reports, const QString& printerName = {},
+                          const Progress& progress = {});
 
 // Prints on a printer set up by the caller (the preview's printer dialog): a CUPS
 // printer as printReport() does (with the dialog's copies), a PDF file otherwise

@@ -32,6 +32,7 @@ struct PageItem {
     QColor fill;
     QImage image;
     bool stretch = true;
+    bool keepAspect = false;
     Band::Kind band = Band::Kind::Detail;  // the kind of band that placed it
     int row = -1;                          // the data row of that band, -1 none
 };

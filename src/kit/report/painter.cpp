@@ -54,7 +54,13 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
                 if (it.image.isNull())
                     break;
                 const QRectF box = mm(it.rect);
-                if (it.stretch) {
+                if (it.stretch && it.keepAspect) {
+                    const QSizeF fit =
+                        QSizeF(it.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+                    const QPointF at(box.left() + (box.width() - fit.width()) / 2,
+                                     box.top() + (box.height() - fit.height()) / 2);
+                    painter.drawImage(QRectF(at, fit), it.image);
+                } else if (it.stretch) {
                     painter.drawImage(box, it.image);
                 } else {
                     // At its own size (its resolution, 96 dpi when it has none),

@@ -55,6 +55,16 @@ struct PageSetup {
         right = r;
         return *this;
     }
+    // The same printable area moved right and down on the paper (negative: left, up),
+    // the margins on the far sides giving way, so nothing else changes.
+    PageSetup shifted(double right_mm, double down_mm) const {
+        PageSetup p = *this;
+        p.left += right_mm;
+        p.right -= right_mm;
+        p.top += down_mm;
+        p.bottom -= down_mm;
+        return p;
+    }
     double printableWidth() const { return size.width() - left - right; }
     double printableHeight() const { return size.height() - top - bottom; }
 };
@@ -135,6 +145,12 @@ public:
         font_ = f;
         return *this;
     }
+    // A text wider than its box (width set) is printed smaller, half a point at a time
+    // down to this size, rather than cut at the box's edge.
+    Element& shrinkToFit(double minPointSize = 6.0) {
+        minPointSize_ = minPointSize;
+        return *this;
+    }
     Element& bold(bool on = true) {
         font_.bold = on;
         return *this;
@@ -166,6 +182,11 @@ public:
     }
     Element& stretch(bool on) {
         stretch_ = on;
+        return *this;
+    }
+    // A stretched picture keeps its proportions: as large as the box allows, centred.
+    Element& keepAspect(bool on = true) {
+        keepAspect_ = on;
         return *this;
     }
     Element& pen(double widthMm, LineStyle style = LineStyle::Solid) {
@@ -204,6 +225,7 @@ public:
     double rightEdge() const { return rightEdge_; }  // < 0: not right-anchored
     Align alignment() const { return align_; }
     const Font& fontDef() const { return font_; }
+    double minPointSize() const { return minPointSize_; }  // 0: never shrinks
     const QString& textValue() const { return text_; }
     const QString& fieldName() const { return field_; }
     const QString& formatPattern() const { return format_; }
@@ -211,6 +233,7 @@ public:
     const std::function<QString(const RowContext&)>& computeFunction() const { return compute_; }
     const QImage& image() const { return image_; }
     bool stretched() const { return stretch_; }
+    bool keepsAspect() const { return keepAspect_; }
     double penWidth() const { return penWidth_; }
     LineStyle lineStyle() const { return lineStyle_; }
     const QColor& colorValue() const { return color_; }
@@ -226,12 +249,14 @@ public:
 private:
     Kind kind_;
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0, rightEdge_ = -1;
+    double minPointSize_ = 0;
     Align align_ = Align::Left;
     Font font_;
     QString text_, field_, format_, prefix_, name_;
     std::function<QString(const RowContext&)> compute_;
     QImage image_;
     bool stretch_ = true;
+    bool keepAspect_ = false;
     double penWidth_ = 0.2;
     LineStyle lineStyle_ = LineStyle::Solid;
     QColor color_ = Qt::black;

@@ -1,6 +1,7 @@
 #include "kit/ui/dialogmessages.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -44,6 +45,19 @@ bool DialogMessageService::show(const Message& message) {
     box.setDefaultButton(yes);
     box.exec();
     return message.buttons != Buttons::YesNo || box.clickedButton() == yes;
+}
+
+std::optional<QString> DialogMessageService::input(const QString& title, const QString& prompt,
+                                                   const QString& value) {
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 }  // namespace kit

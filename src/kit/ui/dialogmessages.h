@@ -8,6 +8,8 @@ namespace kit {
 class DialogMessageService : public MessageService {
 public:
     bool show(const Message& message) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& value = {}) override;
 };
 
 }  // namespace kit

@@ -16,6 +16,9 @@
 #include "kit/ui/widgets/editgrid.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "printing/UAjusteCheque.h"
+#include "printing/UChequesImpressos.h"
+#include "printing/UImpressaoCheques.h"
 #include "screens/treasury/UCadLancamento.h"
 #include "screens/treasury/UEscolhe.h"
 
@@ -241,38 +244,57 @@ void PaginaCheques::buildPage() {
         const char* name;
         const char* caption;
         QString hint;
+        bool apart;  // after the row's stretch
     } defs[] = {
         {"Bt_Bradesco", "Banco Bradesco",
-         QStringLiteral("Imprime todos os Cheques Marcados pelo Banco Bradesco") + printHint},
+         QStringLiteral("Imprime todos os Cheques Marcados pelo Banco Bradesco") + printHint,
+         false},
         {"Bt_Brasil", "Banco Brasil",
-         QStringLiteral("Imprime todos os Cheques Marcados pelo Banco Brasil") + printHint},
+         QStringLiteral("Imprime todos os Cheques Marcados pelo Banco Brasil") + printHint, false},
         {"Bt_CEF", "Banco CEF",
          QStringLiteral("Imprime todos os Cheques Marcados pelo Banco Caixa Economica Federal") +
-             printHint},
-        {"Bt_ImprimirCopia", "Imprimir Cópia", QString()},
+             printHint,
+         false},
+        {"Bt_ImprimirCopia", "Imprimir Cópia", QString(), false},
         {"Bt_LancarMarcados", "Lançar Marcados",
          QStringLiteral("Esta opção lança os CHEQUES marcados\nnas devidas Atividades e Recurso "
-                        "escolhido")},
+                        "escolhido"),
+         false},
         {"Bt_ApagarMarcados", "Apagar Marcados",
-         QStringLiteral("APAGA O CHEQUE SEM NENHUM EFEITO NO SISTEMA")},
-        {"Bt_ImprimirRecibo", "Imprimir Recibo", QString()}};
+         QStringLiteral("APAGA O CHEQUE SEM NENHUM EFEITO NO SISTEMA"), false},
+        {"Bt_ImprimirRecibo", "Imprimir Recibo", QString(), false},
+        // The register of printed cheques and the adjustment of the forms on the printer.
+        {"Bt_ChequesImpressos", "Cheques Impressos",
+         QStringLiteral("Lista os cheques impressos de um período e cancela um cheque impresso"),
+         true},
+        {"Bt_AjusteImpressao", "Ajuste de Impressão",
+         QStringLiteral("Ajusta a posição da impressão nos formulários de cheque desta "
+                        "impressora"),
+         true}};
+    bool apart = false;
     for (const auto& d : defs) {
+        if (d.apart && !apart)
+            buttons->addStretch();
+        apart = d.apart;
         auto* b = new QPushButton(QString::fromUtf8(d.caption), this);
         b->setObjectName(QString::fromLatin1(d.name));
         b->setToolTip(d.hint);
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    buttons->addStretch();
     layout->addLayout(buttons);
-    // Printing comes with the cheque and receipt layouts.
-    for (const char* n :
-         {"Bt_Bradesco", "Bt_Brasil", "Bt_CEF", "Bt_ImprimirCopia", "Bt_ImprimirRecibo"})
-        findChild<QPushButton*>(QLatin1String(n))->setEnabled(false);
-    connect(findChild<QPushButton*>(QStringLiteral("Bt_LancarMarcados")), &QPushButton::clicked,
-            this, &PaginaCheques::LancarMarcados);
-    connect(findChild<QPushButton*>(QStringLiteral("Bt_ApagarMarcados")), &QPushButton::clicked,
-            this, &PaginaCheques::ApagarMarcados);
+    const auto clicked = [this](const char* name, auto slot) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this, slot);
+    };
+    clicked("Bt_Bradesco", [this] { ImprimirMarcados(ModeloCheque::Bradesco); });
+    clicked("Bt_Brasil", [this] { ImprimirMarcados(ModeloCheque::BancoBrasil); });
+    clicked("Bt_CEF", [this] { ImprimirMarcados(ModeloCheque::BancoBrasil); });
+    clicked("Bt_ImprimirCopia", [this] { ImprimirCopias(); });
+    clicked("Bt_LancarMarcados", [this] { LancarMarcados(); });
+    clicked("Bt_ApagarMarcados", [this] { ApagarMarcados(); });
+    clicked("Bt_ImprimirRecibo", [this] { ImprimirRecibos(); });
+    clicked("Bt_ChequesImpressos", [this] { ChequesImpressos(); });
+    clicked("Bt_AjusteImpressao", [this] { AjusteImpressao(); });
     setTabOrder(data_, recurso_);
     setTabOrder(recurso_, localizar);
     setTabOrder(localizar, grid_);
@@ -414,6 +436,14 @@ void PaginaCheques::depoisDeGravar(kit::DataSet& ds) {
     if (aplicando_ || ds.isEmpty())
         return;
     aplicando_ = true;
+    regrasAposGravar(ds);
+    aplica();
+    aplicando_ = false;
+}
+
+void PaginaCheques::regrasAposGravar(kit::DataSet& ds) {
+    if (ds.isEmpty())
+        return;
     const Money valor = moneyOf(ds.value(QStringLiteral("VALOR")));
     if (valor < Money()) {
         kit::messages().information(
@@ -423,17 +453,15 @@ void PaginaCheques::depoisDeGravar(kit::DataSet& ds) {
                vazio(ds.value(QStringLiteral("NOMINAL")))) {
         ds.remove();  // an untouched row goes away
     }
-    aplica();
-    aplicando_ = false;
 }
 
-void PaginaCheques::aplica() {
+bool PaginaCheques::aplica(const std::function<void(fb::Transaction&)>& extra) {
     kit::DataSet& ds = *tb_Cheque_;
-    if (!ds.hasPendingChanges())
-        return;
-    const kit::ApplyResult first = ds.applyUpdates();
+    if (!ds.hasPendingChanges() && !extra)
+        return true;
+    const kit::ApplyResult first = ds.applyUpdates(extra);
     if (first.ok)
-        return;
+        return true;
     if (first.error && first.error->isRowChanged()) {
         // A cheque another workstation changed or deleted since the list was read: the
         // list shows it as it is now (a deleted one goes away, it is not written back).
@@ -443,10 +471,12 @@ void PaginaCheques::aplica() {
                            "confira o cheque e, se ainda for preciso, faça a alteração de "
                            "novo."));
         ds.cancelUpdates();
-    } else if (AplicaAtualizacoes(ds) || ds.hasPendingChanges()) {
-        // Written the second time, or kept for the next save (the connection, a value to
-        // correct, another workstation busy with the same rows).
-        return;
+    } else if (AplicaAtualizacoes(ds, extra)) {
+        return true;  // written the second time
+    } else if (ds.hasPendingChanges()) {
+        // Kept for the next save (the connection, a value to correct, another
+        // workstation busy with the same rows).
+        return false;
     }
     try {
         ds.refresh();
@@ -454,6 +484,7 @@ void PaginaCheques::aplica() {
         ctx_.MostraErroBanco(e);
     }
     calculaTotais();
+    return false;
 }
 
 bool PaginaCheques::gravaLinha() {
@@ -575,15 +606,21 @@ void PaginaCheques::montaMenu(QMenu& menu) {
         a->setEnabled(enabled);
         return a;
     };
-    // Printing comes with the cheque and receipt layouts.
-    add(QStringLiteral("Imprimir este Cheque - (BRADESCO) "), "mi_ImprimeBradesco", false);
-    add(QStringLiteral("Imprimir este Cheque - (BANCO BRASIL)              "), "mi_ImprimeBrasil",
-        false);
-    add(QStringLiteral("Imprimir este Cheque - ( CEF) "), "mi_ImprimeCEF", false);
+    connect(
+        add(QStringLiteral("Imprimir este Cheque - (BRADESCO) "), "mi_ImprimeBradesco", temLinha),
+        &QAction::triggered, this, [this] { ImprimirEsteCheque(ModeloCheque::Bradesco); });
+    connect(add(QStringLiteral("Imprimir este Cheque - (BANCO BRASIL)              "),
+                "mi_ImprimeBrasil", temLinha),
+            &QAction::triggered, this, [this] { ImprimirEsteCheque(ModeloCheque::BancoBrasil); });
+    connect(add(QStringLiteral("Imprimir este Cheque - ( CEF) "), "mi_ImprimeCEF", temLinha),
+            &QAction::triggered, this, [this] { ImprimirEsteCheque(ModeloCheque::BancoBrasil); });
     menu.addSeparator();
-    add(QStringLiteral("Imprimir Verso"), "mi_ImprimeVerso", false);
-    add(QStringLiteral("Imprimir Cópia "), "mi_ImprimeCopia", false);
-    add(QStringLiteral("Imprimir Recibo"), "mi_ImprimeRecibo", false);
+    connect(add(QStringLiteral("Imprimir Verso"), "mi_ImprimeVerso", temLinha), &QAction::triggered,
+            this, &PaginaCheques::ImprimirVerso);
+    connect(add(QStringLiteral("Imprimir Cópia "), "mi_ImprimeCopia", temLinha),
+            &QAction::triggered, this, &PaginaCheques::ImprimirEstaCopia);
+    connect(add(QStringLiteral("Imprimir Recibo"), "mi_ImprimeRecibo", temLinha),
+            &QAction::triggered, this, &PaginaCheques::ImprimirEsteRecibo);
     menu.addSeparator();
     connect(add(QStringLiteral("Apagar este cheque           "), "mi_ApagaCheque", temLinha),
             &QAction::triggered, this, &PaginaCheques::ApagarEsteCheque);
@@ -948,5 +985,197 @@ void PaginaCheques::lanca(const QVector<QVariantMap>& cheques, bool umSo) {
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);
     }
+    grid_->setFocus();
+}
+
+// ---------------------------------------------------------------- printing
+
+bool PaginaCheques::gravaLinhaAtual() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isEditing())
+        return true;
+    const int antes = ds.recordCount();
+    if (!grid_->postRow())
+        return false;
+    return !ds.isEmpty() && ds.currentIndex() >= 0 && ds.recordCount() >= antes;
+}
+
+QVector<DadosCheque> PaginaCheques::cheques(const std::function<bool(int row)>& passa) const {
+    QVector<DadosCheque> out;
+    const kit::DataSet& ds = *tb_Cheque_;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        if (passa(i))
+            out.append(DadosCheque::daLinha(ds, i));
+    return out;
+}
+
+DadosCheque PaginaCheques::chequeAtual() const {
+    return DadosCheque::daLinha(*tb_Cheque_, tb_Cheque_->currentIndex());
+}
+
+void PaginaCheques::marcaImpressos(const QVector<DadosCheque>& impressos,
+                                   ImpressaoCheques& impressao) {
+    kit::DataSet& ds = *tb_Cheque_;
+    const QVector<ImpressaoCheque> registro = impressao.impressoes();
+    const auto registra = [&registro](fb::Transaction& tr) { registro::grava(tr, registro); };
+    const QVariant atual = ds.isEmpty() ? QVariant() : ds.value(QStringLiteral("CD"));
+    aplicando_ = true;
+    try {
+        for (const DadosCheque& c : impressos) {
+            if (!ds.locate(QStringLiteral("CD"), c.cd))
+                continue;
+            ds.edit();
+            ds.setValue(QStringLiteral("IMPRESSO"), QStringLiteral("S"));
+            ds.setValue(QStringLiteral("ACAO"), QStringLiteral("N"));
+            ds.post();
+            regrasAposGravar(ds);
+        }
+    } catch (const kit::DataSetError& e) {
+        if (ds.isEditing())
+            ds.cancel();
+        kit::messages().warning(e.message());
+    } catch (const fb::Error& e) {
+        if (ds.isEditing())
+            ds.cancel();
+        ctx_.MostraErroBanco(e);
+    }
+    const bool marcados = aplica(registra);
+    aplicando_ = false;
+    if (!marcados) {
+        // The cheques went to the printer whatever happened to their marks: the register
+        // keeps them.
+        try {
+            ctx_.DB_ZEL().write(registra);
+            kit::messages().warning(
+                QStringLiteral("Os cheques foram impressos e anotados no registro de cheques "
+                               "impressos, mas não foram marcados como impressos na lista.\n"
+                               "Confira a lista antes de imprimir de novo."));
+        } catch (const fb::Error& e) {
+            ctx_.MostraErroBanco(e);
+            QStringList numeros;
+            for (const ImpressaoCheque& i : registro) numeros << i.descricao();
+            kit::messages().error(
+                QStringLiteral("Os cheques foram impressos, mas não foi possível anotá-los no "
+                               "registro de cheques impressos nem marcá-los como impressos.\n"
+                               "Anote-os: ") +
+                numeros.join(QStringLiteral("; ")));
+        }
+    }
+    if (!atual.isNull())
+        ds.locate(QStringLiteral("CD"), atual);
+}
+
+void PaginaCheques::ImprimirMarcados(ModeloCheque modelo) {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive())
+        return;
+    if (ds.isEditing() && !grid_->postRow())
+        return;
+    const QVector<DadosCheque> lista = cheques([&ds](int i) {
+        return ds.valueAt(i, QStringLiteral("IMPRESSO")).toString() != QLatin1String("S") &&
+               ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S") &&
+               !ds.valueAt(i, QStringLiteral("DTVENC")).isNull();
+    });
+    if (!lista.isEmpty()) {
+        ImpressaoCheques impressao(ctx_);
+        const QVector<DadosCheque> feitos = impressao.imprimeFaces(modelo, lista);
+        if (!feitos.isEmpty())
+            marcaImpressos(feitos, impressao);
+    }
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirEsteCheque(ModeloCheque modelo) {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || ds.isEmpty() || !grid_->commitEditor())
+        return;
+    if (ds.value(QStringLiteral("DTVENC")).isNull()) {
+        kit::messages().information(
+            modelo == ModeloCheque::Bradesco
+                ? QStringLiteral("Digite a data de Vencimento e o recurso do cheque!")
+                : QStringLiteral("Digite a data do cheque!"));
+        grid_->setFocus();
+        return;
+    }
+    // A row that goes away when posted is not printed, nor the one in its place.
+    if (gravaLinhaAtual()) {
+        ImpressaoCheques impressao(ctx_);
+        const QVector<DadosCheque> feitos = impressao.imprimeFaces(modelo, {chequeAtual()});
+        if (!feitos.isEmpty())
+            marcaImpressos(feitos, impressao);
+    }
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirVerso() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || ds.isEmpty() || !grid_->commitEditor())
+        return;
+    if (ds.value(QStringLiteral("DTVENC")).isNull())
+        kit::messages().information(QStringLiteral("Digite a data do cheque!"));
+    else
+        ImpressaoCheques(ctx_).imprimeVerso(chequeAtual());
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirCopias() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || !grid_->commitEditor())
+        return;
+    const QVector<DadosCheque> lista = cheques([&ds](int i) {
+        return ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S");
+    });
+    if (!lista.isEmpty())
+        ImpressaoCheques(ctx_).imprimeCopias(lista, TFrmImpCopiaCheque::Variante::Lote);
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirEstaCopia() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || ds.isEmpty() || !grid_->commitEditor())
+        return;
+    if (ds.value(QStringLiteral("DTVENC")).isNull())
+        kit::messages().information(QStringLiteral("Digite a data e o recurso do cheque!"));
+    else
+        ImpressaoCheques(ctx_).imprimeCopias({chequeAtual()}, TFrmImpCopiaCheque::Variante::Atual);
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirRecibos() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || !grid_->commitEditor())
+        return;
+    const QVector<DadosCheque> lista = cheques([&ds](int i) {
+        return ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S");
+    });
+    if (!lista.isEmpty())
+        ImpressaoCheques(ctx_).imprimeRecibos(lista);
+    grid_->setFocus();
+}
+
+void PaginaCheques::ImprimirEsteRecibo() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || ds.isEmpty() || !grid_->commitEditor())
+        return;
+    ImpressaoCheques(ctx_).imprimeRecibos({chequeAtual()});
+    grid_->setFocus();
+}
+
+void PaginaCheques::mostraDialogo(QDialog& d) {
+    if (dialogHook)
+        dialogHook(d);
+    else
+        d.exec();
+}
+
+void PaginaCheques::ChequesImpressos() {
+    TFrmChequesImpressos tela(ctx_, &tela_);
+    mostraDialogo(tela);
+    grid_->setFocus();
+}
+
+void PaginaCheques::AjusteImpressao() {
+    TFrmAjusteCheque tela(ctx_, &tela_);
+    mostraDialogo(tela);
     grid_->setFocus();
 }

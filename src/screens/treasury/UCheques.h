@@ -1,8 +1,8 @@
 #pragma once
 
 // The "Impressão de Cheque" page of the treasury entry screen: the cheque schedule
-// of a date and/or a resource, typed in a grid, totalled, deleted, and launched as
-// treasury entries.
+// of a date and/or a resource, typed in a grid, totalled, printed (faces, backs,
+// copies, receipts), deleted, and launched as treasury entries.
 
 #include <QVariantMap>
 #include <QWidget>
@@ -12,7 +12,10 @@
 #include "data/contexto.h"
 #include "kit/core/money.h"
 #include "kit/db/dataset.h"
+#include "printing/UImpCheque.h"
 
+class ImpressaoCheques;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -68,6 +71,22 @@ public:
     void LancarMarcados();
     void LancarEsteCheque();
 
+    // Printing, straight to the printer. The bank buttons print the face of every
+    // marked cheque not yet printed that has a date; the menu's items the current
+    // cheque's face. A face the printer took marks its cheque printed and unmarked,
+    // with its rows of the register of printed cheques, in one transaction.
+    void ImprimirMarcados(ModeloCheque modelo);
+    void ImprimirEsteCheque(ModeloCheque modelo);
+    void ImprimirVerso();
+    // Copies and receipts change nothing: the batches cover every marked cheque.
+    void ImprimirCopias();
+    void ImprimirEstaCopia();
+    void ImprimirRecibos();
+    void ImprimirEsteRecibo();
+    // The register of printed cheques, and the printers' adjustment of the forms.
+    void ChequesImpressos();
+    void AjusteImpressao();
+
     struct Grupo {
         int quantidade = 0;
         kit::Money valor;
@@ -87,6 +106,8 @@ public:
 
     // Instead of showing a picker modally (tests answer it here).
     std::function<void(TFrmEscolhe&)> pickerHook;
+    // Instead of showing the register or the adjustment window modally.
+    std::function<void(QDialog&)> dialogHook;
 
 private:
     void buildPage();
@@ -96,7 +117,22 @@ private:
     bool podeInserir();
     void antesDeGravar(kit::DataSet& ds);
     void depoisDeGravar(kit::DataSet& ds);
-    void aplica();
+    // The rules a posted row goes through: a negative value deletes it with a word,
+    // an untouched one (no value, history or payee) goes away.
+    void regrasAposGravar(kit::DataSet& ds);
+    // Applies the list's changes, with extra in the same transaction; false when they
+    // were not written (the operator was told).
+    bool aplica(const std::function<void(fb::Transaction&)>& extra = {});
+    // Posts the row being typed; false when it was refused or went away when posted
+    // (so the current row is no longer the one the operator was on).
+    bool gravaLinhaAtual();
+    // The cheques of the list that pass the test, from the first row.
+    QVector<DadosCheque> cheques(const std::function<bool(int row)>& passa) const;
+    DadosCheque chequeAtual() const;
+    // Marks the cheques printed (IMPRESSO 'S', ACAO 'N'), through the rules of a
+    // posted row, and writes them with the register rows of the print.
+    void marcaImpressos(const QVector<DadosCheque>& impressos, ImpressaoCheques& impressao);
+    void mostraDialogo(QDialog& d);
     void recalculaValor();
     void abreSeletor(int coluna);
     void saiuDaGrade(QWidget* old, QWidget* now);
