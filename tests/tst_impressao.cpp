@@ -4,6 +4,7 @@
 // printer that records every job: what is printed and marked, what is refused, the
 // register of printed cheques and its voids, and the printers' adjustment.
 
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,11 @@ private slots:
     void registerKeptByTheDatabase();
     void adjustment();
 
+    // Through a real print queue (the test command's own scheduler).
+    void throughThePrintQueue();
+    void queueNotTakingJobs_data();
+    void queueNotTakingJobs();
+
 private:
     PaginaCheques* open();
     void insertCheque(int cd, int num, const QVariantMap& extra = {});
@@ -155,6 +161,9 @@ private:
     void trigger(const char* action);
     void click(const char* button);
     QString row(int cd, const char* columns = "IMPRESSO || ACAO");
+    // The print system from here on, instead of the recorder; false without a queue.
+    bool realQueue();
+    QStringList jobFiles() const;
     int count(const QString& sql) { return db_->value(sql).toInt(); }
 
     std::unique_ptr<TestDatabase> t_;
@@ -165,9 +174,16 @@ private:
     kit::RecordingMessageService* messages_ = nullptr;
     kit::report::RecordingPrintService* printer_ = nullptr;
     QTemporaryDir dir_;
+    QString saida_;  // where the test queue leaves each job
 };
 
 void TstImpressao::initTestCase() {
+    // The test command's print scheduler, before anything asks the print system.
+    if (!qEnvironmentVariableIsEmpty("ZEL_TEST_CUPS")) {
+        qputenv("CUPS_SERVER", qgetenv("ZEL_TEST_CUPS"));
+        qputenv("LPDEST", "TESTE");
+        saida_ = qEnvironmentVariable("ZEL_TEST_CUPS_SAIDA");
+    }
     auto recorder = std::make_unique<kit::report::RecordingPrintService>();
     printer_ = recorder.get();
     kit::report::setPrintService(std::move(recorder));
@@ -187,7 +203,8 @@ void TstImpressao::init() {
     // The layout tests need no database.
     if (!tag.startsWith("batch") && !tag.startsWith("printer") && !tag.startsWith("current") &&
         !tag.startsWith("reprint") && !tag.startsWith("backCopies") &&
-        !tag.startsWith("register") && !tag.startsWith("adjustment"))
+        !tag.startsWith("register") && !tag.startsWith("adjustment") &&
+        !tag.startsWith("throughThe") && !tag.startsWith("queue"))
         return;
     QVERIFY_DB(t_ = TestDatabase::embedded());
     t_->addFixtureRows();
@@ -209,6 +226,11 @@ void TstImpressao::init() {
 }
 
 void TstImpressao::cleanup() {
+    if (!printer_) {  // a test printed on the real queue
+        auto recorder = std::make_unique<kit::report::RecordingPrintService>();
+        printer_ = recorder.get();
+        kit::report::setPrintService(std::move(recorder));
+    }
     messages_->answers.clear();
     messages_->typed.clear();
     messages_->defaultAnswer = true;
@@ -1157,6 +1179,96 @@ void TstImpressao::adjustment() {
     printer_->printer = QStringLiteral("OUTRA");
     click("Bt_Bradesco");
     QVERIFY(near(printer_->pages().front().named(QStringLiteral("VALOR"))->rect.left(), 5 + 122.2));
+    QCOMPARE(QApplication::focusWidget(), page_->grade());
+}
+
+bool TstImpressao::realQueue() {
+    if (saida_.isEmpty())
+        return false;
+    kit::report::setPrintService(std::make_unique<kit::report::SystemPrintService>());
+    printer_ = nullptr;
+    return true;
+}
+
+QStringList TstImpressao::jobFiles() const {
+    return QDir(saida_).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name);
+}
+
+void TstImpressao::throughThePrintQueue() {
+    if (!realQueue())
+        QSKIP("no test print scheduler (tools/tesouraria.sh test starts one)");
+    QCOMPARE(kit::report::printService().defaultPrinter(), QStringLiteral("TESTE"));
+    insertCheque(1, 1001);
+    insertCheque(
+        2, 1002,
+        {{"DTVENC", kDia.addDays(1)}, {"VALOR", QVariant::fromValue(reais("150.000,00"))}});
+    QVERIFY(open());
+    search();
+    const QStringList before = jobFiles();
+    click("Bt_Bradesco");
+    QVERIFY(messages_->messages.empty());
+    QCOMPARE(row(1), QStringLiteral("SN"));
+    QCOMPARE(row(2), QStringLiteral("SN"));
+    QCOMPARE(db_->value(QStringLiteral("SELECT LIST(DISTINCT IMPRESSORA) FROM CHEQUEIMPRESSO"))
+                 .toString(),
+             QStringLiteral("TESTE"));
+    // What reached the printer: one job, a cheque-sized page for each cheque.
+    QTRY_COMPARE_WITH_TIMEOUT(jobFiles().size(), before.size() + 1, 20000);
+    QString job;
+    for (const QString& f : jobFiles())
+        if (!before.contains(f))
+            job = QDir(saida_).filePath(f);
+    const QString bbox =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), job, QStringLiteral("-")});
+    const double pt = 25.4 / 72;
+    const QRegularExpression pages(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    int n = 0;
+    for (auto it = pages.globalMatch(bbox); it.hasNext(); ++n) {
+        const auto m = it.next();
+        QVERIFY(std::abs(m.captured(1).toDouble() * pt - 179.4) < 0.2);
+        QVERIFY(std::abs(m.captured(2).toDouble() * pt - 84.4) < 0.2);
+    }
+    QCOMPARE(n, 2);
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                       "yMax=\"[0-9.]+\">150.000,00<"));
+    const auto w = word.match(bbox);
+    QVERIFY2(w.hasMatch(), qPrintable(bbox));
+    QVERIFY(std::abs(w.captured(1).toDouble() * pt - (5 + 122.2)) < 0.15);
+    QVERIFY(std::abs(w.captured(2).toDouble() * pt - (5 + 2.1)) < 0.15);
+    const QString text = run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("(CENTO E CINQUENTA MIL REAIS )")));
+    QVERIFY(text.contains(QStringLiteral("PAPELARIA CENTRAL")));
+}
+
+void TstImpressao::queueNotTakingJobs_data() {
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QString>("resume");
+    QTest::newRow("stopped") << "cupsdisable"
+                             << "cupsenable";
+    QTest::newRow("refusing jobs") << "cupsreject"
+                                   << "cupsaccept";
+}
+
+void TstImpressao::queueNotTakingJobs() {
+    QFETCH(QString, stop);
+    QFETCH(QString, resume);
+    if (!realQueue())
+        QSKIP("no test print scheduler (tools/tesouraria.sh test starts one)");
+    insertCheque(1, 1001);
+    QVERIFY(open());
+    search();
+    QCOMPARE(QProcess::execute(stop, {QStringLiteral("TESTE")}), 0);
+    const QStringList before = jobFiles();
+    click("Bt_Bradesco");
+    QProcess::execute(resume, {QStringLiteral("TESTE")});
+    QCOMPARE(messages_->texts(),
+             QStringList{kit::report::printerStoppedMessage(QStringLiteral("TESTE"))});
+    QCOMPARE(row(1), QStringLiteral("NS"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CHEQUEIMPRESSO")), 0);
+    QTest::qWait(500);
+    QCOMPARE(jobFiles(), before);
     QCOMPARE(QApplication::focusWidget(), page_->grade());
 }
 

@@ -4,7 +4,8 @@
 #                              demonstration database when absent, start the program
 #   tools/tesouraria.sh test   install what is missing, build, run every test (the
 #                              server-mode tests against a Firebird server started on
-#                              127.0.0.1 for the run and stopped afterwards)
+#                              127.0.0.1 for the run, the printing ones against a print
+#                              scheduler of their own; both stopped afterwards)
 #   tools/tesouraria.sh build  install what is missing and build only
 #   tools/tesouraria.sh bench  build and run every benchmark at its default size (the
 #                              server ones against a Firebird server started for the run)
@@ -17,7 +18,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libgl-dev
           firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
           libjpeg62-turbo-dev qt6-translations-l10n libcups2-dev
           fonts-liberation2 fonts-wine fonts-ebgaramond)
-TEST_PACKAGES=(firebird3.0-server iproute2 poppler-utils)
+TEST_PACKAGES=(firebird3.0-server iproute2 poppler-utils cups-daemon cups-client)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -65,9 +66,13 @@ case "${1:-}" in
     build
     # shellcheck source=tools/fbserver.sh
     source "$ROOT/tools/fbserver.sh"
+    # shellcheck source=tools/cupsserver.sh
+    source "$ROOT/tools/cupsserver.sh"
     fbserver_start
-    trap fbserver_stop EXIT
+    trap 'fbserver_stop; cupsserver_stop' EXIT
+    cupsserver_start
     export ZEL_TEST_SERVER=127.0.0.1 ZEL_TEST_SERVER_DIR="$FBSERVER_DIR" ZEL_TEST_SERVER_PASSWORD="$FBSERVER_PASSWORD"
+    export ZEL_TEST_CUPS="$CUPSSERVER_SOCKET" ZEL_TEST_CUPS_SAIDA="$CUPSSERVER_SAIDA"
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$BUILD" --output-on-failure -j 2
     ;;
@@ -86,7 +91,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,11p' "$0"
+    sed -n '2,12p' "$0"
     exit 2
     ;;
 esac
