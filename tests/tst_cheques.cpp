@@ -140,16 +140,7 @@ void TstCheques::cheque(int cd, int num, const QDate& data, QVariant recurso, co
                   {QStringLiteral("LANCADO"), QStringLiteral("N")},
                   {QStringLiteral("ACAO"), QStringLiteral("S")}};
     for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
-    QStringList cols, marks;
-    kit::Params params;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        cols << it.key();
-        marks << QLatin1Char(':') + it.key();
-        params.append({it.key(), it.value()});
-    }
-    db_->execute(QStringLiteral("INSERT INTO CHEQUE (%1) VALUES (%2)")
-                     .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                 params);
+    insertRow(*db_, QStringLiteral("CHEQUE"), v);
 }
 
 void TstCheques::search(const QDate& date, const QVariant& resource) {

@@ -104,14 +104,6 @@ void mostra(QDialog& d) {
     QVERIFY(QTest::qWaitForWindowActive(&d));
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 }  // namespace
 
 class TstImpressao : public QObject {
@@ -275,16 +267,7 @@ void TstImpressao::insertCheque(int cd, int num, const QVariantMap& extra) {
                   {QStringLiteral("LANCADO"), QStringLiteral("N")},
                   {QStringLiteral("ACAO"), QStringLiteral("S")}};
     for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
-    QStringList cols, marks;
-    kit::Params params;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        cols << it.key();
-        marks << QLatin1Char(':') + it.key();
-        params.append({it.key(), it.value()});
-    }
-    db_->execute(QStringLiteral("INSERT INTO CHEQUE (%1) VALUES (%2)")
-                     .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                 params);
+    insertRow(*db_, QStringLiteral("CHEQUE"), v);
 }
 
 void TstImpressao::search() {
@@ -538,6 +521,23 @@ void TstImpressao::copies() {
     QVERIFY(near(lote.named(QStringLiteral("Data"))->rect.right(), 10 + 177.3));
     QCOMPARE(lote.named(QStringLiteral("VALOR"))->font, (kit::report::Font{"Arial", 11, true}));
     // Centred in its 19.2 mm.
+    // The longest bank name and signers the database holds fit their boxes, smaller.
+    DadosCheque longo = c;
+    longo.banco = QStringLiteral("CAIXA ECONÔMICA FEDERAL - MATRIZ");
+    longo.banco.truncate(30);
+    DadosEmpresa e = empresa();
+    e.assinante = e.assinante1 =
+        QStringLiteral("MARIA APARECIDA DOS SANTOS MOURA - SECRETÁRIA DE FINANÇAS");
+    e.assinante.truncate(50);
+    e.assinante1.truncate(50);
+    const Page cheia =
+        page1(TFrmImpCopiaCheque(longo, e, TFrmImpCopiaCheque::Variante::Atual).QuickRep());
+    for (const auto& [name, box] :
+         {std::pair{"Banco", 53.6}, std::pair{"ASSINANTE", 81.4}, std::pair{"ASSINANTE1", 81.4}}) {
+        const PageItem* it = cheia.named(QLatin1String(name));
+        QCOMPARE(it->text.size(), name[0] == 'B' ? 30 : 50);
+        QVERIFY2(it->rect.width() <= box + 1e-6 && it->clip.isEmpty(), name);
+    }
     const QRectF num = lote.named(QStringLiteral("NumCheque"))->rect;
     QVERIFY(near(num.left() - (10 + 80.2), (10 + 80.2 + 19.2) - num.right()));
 }
@@ -623,8 +623,8 @@ void TstImpressao::facePdfReadBack() {
         kit::report::writePdf({&face.QuickRep(), &recibo.QuickRep()}, path);
     QVERIFY(out.accepted);
     QCOMPARE(out.pages, 2);
-    const QString bbox =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString bbox = runProgram(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     const double pt = 25.4 / 72;
     const QRegularExpression pages(
         QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
@@ -644,7 +644,7 @@ void TstImpressao::facePdfReadBack() {
     // Margin 5, adjustment 2 right and 1 down.
     QVERIFY(std::abs(w.captured(1).toDouble() * pt - (5 + 2 + 122.2)) < 0.15);
     QVERIFY(std::abs(w.captured(2).toDouble() * pt - (5 + 1 + 2.1)) < 0.15);
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = runProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("(CENTO E CINQUENTA MIL REAIS ) X-X-X")));
     QVERIFY(!text.contains(QStringLiteral("(E CENTO")));
     QVERIFY(text.contains(QStringLiteral("RECIBO")));
@@ -1218,8 +1218,8 @@ void TstImpressao::throughThePrintQueue() {
     for (const QString& f : jobFiles())
         if (!before.contains(f))
             job = QDir(saida_).filePath(f);
-    const QString bbox =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), job, QStringLiteral("-")});
+    const QString bbox = runProgram(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), job, QStringLiteral("-")});
     const double pt = 25.4 / 72;
     const QRegularExpression pages(
         QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
@@ -1237,7 +1237,7 @@ void TstImpressao::throughThePrintQueue() {
     QVERIFY2(w.hasMatch(), qPrintable(bbox));
     QVERIFY(std::abs(w.captured(1).toDouble() * pt - (5 + 122.2)) < 0.15);
     QVERIFY(std::abs(w.captured(2).toDouble() * pt - (5 + 2.1)) < 0.15);
-    const QString text = run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
+    const QString text = runProgram(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("(CENTO E CINQUENTA MIL REAIS )")));
     QVERIFY(text.contains(QStringLiteral("PAPELARIA CENTRAL")));
 }

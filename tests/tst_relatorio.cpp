@@ -85,14 +85,6 @@ std::vector<int> detailRows(const std::vector<Page>& pages) {
     return rows;
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 }  // namespace
 
 class TstRelatorio : public QObject {
@@ -534,8 +526,8 @@ void TstRelatorio::pdfReadBack() {
     QCOMPARE(out.pages, 4);
     QCOMPARE(calls, 4);
     QVERIFY(messages_->messages.empty());
-    const QString text =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text = runProgram(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("RELATÓRIO DE LANÇAMENTOS")));
     QVERIFY(text.contains(QStringLiteral("Página 1 de 4")));
     QVERIFY(text.contains(QStringLiteral("Página 4 de 4")));
@@ -553,8 +545,8 @@ void TstRelatorio::pdfReadBack() {
         .font(QStringLiteral("Arial"), 10);
     const QString face = dir_.filePath(QStringLiteral("cheque.pdf"));
     QVERIFY(writePdf(cheque, face).accepted);
-    const QString bbox =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), face, QStringLiteral("-")});
+    const QString bbox = runProgram(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), face, QStringLiteral("-")});
     const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     const auto pm = page.match(bbox);
     QVERIFY2(pm.hasMatch(), qPrintable(bbox));
@@ -651,7 +643,7 @@ void TstRelatorio::previewPagesAndSaves() {
     const PrintOutcome out = preview.printTo(printer);
     QVERIFY(out.accepted);
     QCOMPARE(out.pages, 4);
-    const QString text = run(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+    const QString text = runProgram(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Página 4 de 4")));
     QVERIFY(messages_->messages.empty());
 }

@@ -231,8 +231,9 @@ void TFrmChequesImpressos::Imprimir() {
     r.documentName = QStringLiteral("Cheques impressos");
     padrao::Titulo titulo;
     titulo.titulo = QStringLiteral("CHEQUES IMPRESSOS");
-    if (!recurso_->text().isEmpty())
-        titulo.filtros << QStringLiteral(" RECURSO: ") + recurso_->text();
+    titulo.filtros << (recurso_->text().isEmpty()
+                           ? QString()
+                           : QStringLiteral(" RECURSO: ") + recurso_->text());
     titulo.inicial = inicio_->text();
     titulo.final_ = fim_->text();
     padrao::montaPagina(r, DadosEmpresa::de(ctx_.tb_Empresa()), titulo);

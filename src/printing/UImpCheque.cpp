@@ -296,9 +296,14 @@ TFrmImpCopiaCheque::TFrmImpCopiaCheque(const DadosCheque& cheque, const DadosEmp
         .width(19.2)
         .align(Align::Center)
         .font(kArial, 11, true)
+        .shrinkToFit(7)
         .name(QStringLiteral("NumCheque"));
     caption(QStringLiteral("DO BANCO"), 1.3, 36.9);
-    b.label(cheque.banco, 26.8, 36.7).width(53.6).font(kArial, 10).name(QStringLiteral("Banco"));
+    b.label(cheque.banco, 26.8, 36.7)
+        .width(53.6)
+        .font(kArial, 10)
+        .shrinkToFit(6)
+        .name(QStringLiteral("Banco"));
     caption(QStringLiteral("UTILIZADO PARA"), 1.2, 42.3);
     const bool lote = variante == Variante::Lote;
     b.label((lote ? QStringLiteral("Cheque Emitido para pag. de ")
@@ -307,6 +312,7 @@ TFrmImpCopiaCheque::TFrmImpCopiaCheque(const DadosCheque& cheque, const DadosEmp
             26.8, 42.3)
         .width(168.0)
         .font(kArial, 8)
+        .shrinkToFit(5)
         .name(QStringLiteral("Descricao"));
     caption(QStringLiteral("VISTOS"), 16.7, 52.1);
     caption(QStringLiteral("CONTADOR"), 44.2, 51.9);
@@ -321,9 +327,11 @@ TFrmImpCopiaCheque::TFrmImpCopiaCheque(const DadosCheque& cheque, const DadosEmp
     b.label(empresa.assinante, 113.3, 56.9)
         .width(81.4)
         .font(kArial, 8)
+        .shrinkToFit(5)
         .name(QStringLiteral("ASSINANTE"));
     b.label(empresa.assinante1, 113.3, 62.2)
         .width(81.4)
         .font(kArial, 8)
+        .shrinkToFit(5)
         .name(QStringLiteral("ASSINANTE1"));
 }

@@ -79,6 +79,7 @@ TFrmImpRecibo::TFrmImpRecibo(const DadosCheque& cheque, const DadosEmpresa& empr
         .width(23.5)
         .align(Align::Center)
         .font(kArial, 11, true)
+        .shrinkToFit(7)
         .name(QStringLiteral("NumCheque"));
     b.label(QStringLiteral("CONTA"), 79.4, 77.4).font(kArial, 10);
     b.label(cheque.conta, 93.6, 77.1).font(kArial, 11, true).name(QStringLiteral("Conta"));
@@ -90,6 +91,7 @@ TFrmImpRecibo::TFrmImpRecibo(const DadosCheque& cheque, const DadosEmpresa& empr
     b.label(QStringLiteral("PAG. DE ") + cheque.descricao, 41.3, 86.0)
         .width(152.8)
         .font(kArial, 9)
+        .shrinkToFit(6)
         .name(QStringLiteral("Descricao"));
     b.label(textos::dataPorExtenso(empresa.cidade, cheque.dtVenc), 0, 163.4)
         .rightEdgeAt(179.2, 163.4)

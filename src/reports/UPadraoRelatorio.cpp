@@ -61,33 +61,29 @@ void montaPagina(Report& r, const DadosEmpresa& empresa, const Titulo& titulo) {
         .name(QStringLiteral("Hora"));
     h.hline(0, 13.5, kLargura);
 
-    QStringList filtros;
-    for (const QString& f : titulo.filtros)
-        if (!f.trimmed().isEmpty())
-            filtros << f;
-    const int linhas = std::max<int>(2, static_cast<int>(filtros.size()));
+    // A filter line whose chooser is empty stays, empty, in its place.
+    const int linhas = std::max<int>(2, static_cast<int>(titulo.filtros.size()));
     Band& t = r.title(9 + linhas * kLinhaFiltro);
     t.label(titulo.titulo, 0, 1)
         .width(kLargura)
         .font(QStringLiteral("Arial"), 13, true)
         .shrinkToFit(9)
         .name(QStringLiteral("lb_tit"));
-    for (int i = 0; i < filtros.size(); ++i)
-        t.label(filtros[i], 0, 8 + i * kLinhaFiltro)
+    for (int i = 0; i < titulo.filtros.size(); ++i)
+        t.label(titulo.filtros[i], 0, 8 + i * kLinhaFiltro)
             .width(128)
             .font(QStringLiteral("Arial"), 9, true)
+            .shrinkToFit(6)
             .name(QStringLiteral("LB_FILTRO%1").arg(i + 1));
-    if (!titulo.inicial.isEmpty() || !titulo.final_.isEmpty()) {
-        t.label(QStringLiteral("DATA INICIAL:"), 140, 8).font(QStringLiteral("Arial"), 9, true);
-        t.label(titulo.inicial, 166, 8)
-            .font(QStringLiteral("Arial"), 9)
-            .name(QStringLiteral("LB_INICIAL"));
-        t.label(QStringLiteral("DATA FINAL:"), 140, 8 + kLinhaFiltro)
-            .font(QStringLiteral("Arial"), 9, true);
-        t.label(titulo.final_, 166, 8 + kLinhaFiltro)
-            .font(QStringLiteral("Arial"), 9)
-            .name(QStringLiteral("LB_FINAL"));
-    }
+    t.label(QStringLiteral("DATA INICIAL:"), 140, 8).font(QStringLiteral("Arial"), 9, true);
+    t.label(titulo.inicial, 166, 8)
+        .font(QStringLiteral("Arial"), 9)
+        .name(QStringLiteral("LB_INICIAL"));
+    t.label(QStringLiteral("DATA FINAL:"), 140, 8 + kLinhaFiltro)
+        .font(QStringLiteral("Arial"), 9, true);
+    t.label(titulo.final_, 166, 8 + kLinhaFiltro)
+        .font(QStringLiteral("Arial"), 9)
+        .name(QStringLiteral("LB_FINAL"));
 }
 
 Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas, bool pontilhado) {
@@ -109,9 +105,10 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
         if (pontilhado && i > 0)
             d.vline(col.left - 0.6, 0, 4.2).dotted();
     }
-    c.hline(0, 4.6, kLargura).dotted();
-    if (pontilhado)
+    if (pontilhado) {
+        c.hline(0, 4.6, kLargura).dotted();
         d.hline(0, 4.1, kLargura).dotted();
+    }
     return d;
 }
 

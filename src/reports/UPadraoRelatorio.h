@@ -32,7 +32,7 @@ namespace padrao {
 // The title band's texts.
 struct Titulo {
     QString titulo;           // lb_tit
-    QStringList filtros;      // one line each ("RECURSO: FPM"); empty ones are left out
+    QStringList filtros;      // one line each (" RECURSO: FPM"); an empty one stays empty
     QString inicial, final_;  // LB_INICIAL, LB_FINAL: the dates as the screen shows them
 };
 
@@ -63,9 +63,10 @@ struct Coluna {
 // The paper, the page header and the title band.
 void montaPagina(kit::report::Report& r, const DadosEmpresa& empresa, const Titulo& titulo);
 
-// The column captions (bold 8 pt, a dotted rule under them) and the detail band over
-// the data set, one line per row; with pontilhado, dotted separators between the
-// columns and a dotted rule under each line. Returns the detail band.
+// The column captions (bold 8 pt) and the detail band over the data set, one line per
+// row; with pontilhado (the entry layouts), a dotted rule under the captions, dotted
+// separators between the columns and a dotted rule under each line. Returns the
+// detail band.
 kit::report::Band& montaColunas(kit::report::Report& r, kit::DataSet* data,
                                 const QVector<Coluna>& colunas, bool pontilhado);
 

@@ -96,3 +96,24 @@ kit::RecordingMessageService* recordMessages() {
     kit::setMessageService(std::move(recorder));
     return raw;
 }
+
+void insertRow(kit::Database& db, const QString& table, const QVariantMap& values) {
+    QStringList cols, marks;
+    kit::Params params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        cols << it.key();
+        marks << QLatin1Char(':') + it.key();
+        params.append({it.key(), it.value()});
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               params);
+}
+
+QString runProgram(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}

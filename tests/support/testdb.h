@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 
 #include "kit/db/database.h"
@@ -42,6 +44,12 @@ private:
 namespace kit {
 class RecordingMessageService;
 }
+
+// Inserts one row: column -> value, every value bound as a parameter.
+void insertRow(kit::Database& db, const QString& table, const QVariantMap& values);
+
+// Runs a program to its end and returns what it wrote; empty when it failed to run.
+QString runProgram(const QString& program, const QStringList& args);
 
 // Installs a service that records every message (and answers Yes unless told
 // otherwise); returns it.

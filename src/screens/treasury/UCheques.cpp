@@ -456,12 +456,13 @@ void PaginaCheques::regrasAposGravar(kit::DataSet& ds) {
 }
 
 bool PaginaCheques::aplica(const std::function<void(fb::Transaction&)>& extra) {
+    aplicou_ = false;
     kit::DataSet& ds = *tb_Cheque_;
     if (!ds.hasPendingChanges() && !extra)
-        return true;
+        return aplicou_ = true;
     const kit::ApplyResult first = ds.applyUpdates(extra);
     if (first.ok)
-        return true;
+        return aplicou_ = true;
     if (first.error && first.error->isRowChanged()) {
         // A cheque another workstation changed or deleted since the list was read: the
         // list shows it as it is now (a deleted one goes away, it is not written back).
@@ -472,7 +473,7 @@ bool PaginaCheques::aplica(const std::function<void(fb::Transaction&)>& extra) {
                            "novo."));
         ds.cancelUpdates();
     } else if (AplicaAtualizacoes(ds, extra)) {
-        return true;  // written the second time
+        return aplicou_ = true;  // written the second time
     } else if (ds.hasPendingChanges()) {
         // Kept for the next save (the connection, a value to correct, another
         // workstation busy with the same rows).
@@ -994,8 +995,11 @@ bool PaginaCheques::gravaLinhaAtual() {
     kit::DataSet& ds = *tb_Cheque_;
     if (!ds.isEditing())
         return true;
+    // When the list had to be read again (the row was changed elsewhere), the row now
+    // current may be another one.
     const int antes = ds.recordCount();
-    if (!grid_->postRow())
+    aplicou_ = true;
+    if (!grid_->postRow() || !aplicou_)
         return false;
     return !ds.isEmpty() && ds.currentIndex() >= 0 && ds.recordCount() >= antes;
 }

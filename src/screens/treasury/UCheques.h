@@ -128,6 +128,7 @@ private:
     bool gravaLinhaAtual();
     // The cheques of the list that pass the test, from the first row.
     QVector<DadosCheque> cheques(const std::function<bool(int row)>& passa) const;
+    QVector<DadosCheque> marcados() const;  // ACAO 'S'
     DadosCheque chequeAtual() const;
     // Marks the cheques printed (IMPRESSO 'S', ACAO 'N'), through the rules of a
     // posted row, and writes them with the register rows of the print.
@@ -165,4 +166,5 @@ private:
     QVariant numLembrado_;
     QVariant numAtual_;
     bool aplicando_ = false;
+    bool aplicou_ = true;  // whether the last apply wrote the list's changes
 };
