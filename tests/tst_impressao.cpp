@@ -171,11 +171,9 @@ private:
 
 void TstImpressao::initTestCase() {
     // The test command's print scheduler, before anything asks the print system.
-    if (!qEnvironmentVariableIsEmpty("ZEL_TEST_CUPS")) {
-        qputenv("CUPS_SERVER", qgetenv("ZEL_TEST_CUPS"));
-        qputenv("LPDEST", "TESTE");
+    usePrintSchedulerForTests();
+    if (!qEnvironmentVariableIsEmpty("ZEL_TEST_CUPS"))
         saida_ = qEnvironmentVariable("ZEL_TEST_CUPS_SAIDA");
-    }
     auto recorder = std::make_unique<kit::report::RecordingPrintService>();
     printer_ = recorder.get();
     kit::report::setPrintService(std::move(recorder));

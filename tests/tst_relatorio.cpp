@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -16,6 +17,7 @@
 #include "kit/report/fonts.h"
 #include "kit/report/output.h"
 #include "kit/report/preview.h"
+#include "kit/report/progress.h"
 #include "testdb.h"
 
 using kit::DataSet;
@@ -110,6 +112,7 @@ private slots:
     void outputFailures_data();
     void outputFailures();
     void previewPagesAndSaves();
+    void progressShownAndCancelled();
 
 private:
     std::unique_ptr<DataSet> entries(const QString& where = QStringLiteral("CDRECURSO = 1"));
@@ -120,6 +123,7 @@ private:
 };
 
 void TstRelatorio::initTestCase() {
+    usePrintSchedulerForTests();
     QVERIFY_DB(t_ = TestDatabase::embedded());
     t_->addFixtureRows();
     db_ = t_->database();
@@ -645,6 +649,34 @@ void TstRelatorio::previewPagesAndSaves() {
     QCOMPARE(out.pages, 4);
     const QString text = runProgram(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Página 4 de 4")));
+    QVERIFY(messages_->messages.empty());
+}
+
+void TstRelatorio::progressShownAndCancelled() {
+    auto ds = entries();
+    Report r;
+    listing(r, ds.get());
+    ProgressIndicator indicator(nullptr, QStringLiteral("Gravando o PDF..."), 0);
+    kit::report::Progress progress = indicator.progress();
+    QVERIFY(progress(3, 4));
+    QProgressDialog* d = indicator.dialog();
+    QCOMPARE(d->labelText(), QStringLiteral("Página 3 de 4"));
+    QCOMPARE(d->value(), 3);
+    QVERIFY(progress(5, 0));  // the total not known yet
+    QCOMPARE(d->labelText(), QStringLiteral("Página 5"));
+    // Cancel stops a long job after the page it is on; nothing half-written is kept.
+    int pages = 0;
+    const QString path = dir_.filePath(QStringLiteral("cancelada.pdf"));
+    const PrintOutcome out = writePdf(r, path, [&](int page, int total) {
+        ++pages;
+        if (page == 2)
+            d->cancel();
+        return progress(page, total);
+    });
+    QVERIFY(out.cancelled);
+    QVERIFY(!out.accepted);
+    QCOMPARE(pages, 2);
+    QVERIFY(!QFile::exists(path));
     QVERIFY(messages_->messages.empty());
 }
 

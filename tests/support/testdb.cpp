@@ -117,3 +117,14 @@ QString runProgram(const QString& program, const QStringList& args) {
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+void usePrintSchedulerForTests() {
+    if (!qEnvironmentVariableIsEmpty("ZEL_TEST_CUPS")) {
+        qputenv("CUPS_SERVER", qgetenv("ZEL_TEST_CUPS"));
+        qputenv("LPDEST", "TESTE");
+    } else {
+        qputenv("CUPS_SERVER", "/nonexistent/tesouraria-sem-impressora.sock");
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+    }
+}

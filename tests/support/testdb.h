@@ -48,6 +48,11 @@ class RecordingMessageService;
 // Inserts one row: column -> value, every value bound as a parameter.
 void insertRow(kit::Database& db, const QString& table, const QVariantMap& values);
 
+// Points the print system of this test process at the test command's own scheduler
+// (ZEL_TEST_CUPS, queue TESTE as the default), or at none at all, so that no test ever
+// prints on the computer's real printers. Call before anything asks for a printer.
+void usePrintSchedulerForTests();
+
 // Runs a program to its end and returns what it wrote; empty when it failed to run.
 QString runProgram(const QString& program, const QStringList& args);
 

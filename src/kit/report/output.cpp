@@ -136,6 +136,8 @@ PrintOutcome writePdf(const Reports& reports, const QString& path, const Progres
         writer.setTitle(reports.front()->documentName);
     writer.setCreator(QStringLiteral("Tesouraria"));
     out = paintAll(reports, writer, progress, out);
+    if (out.cancelled)
+        QFile::remove(path);  // a PDF cut short is not left behind
     if (!out.accepted && !out.cancelled) {
         out.message = pdfFailedMessage(path);
         messages().error(out.message);

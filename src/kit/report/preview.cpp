@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "kit/report/painter.h"
+#include "kit/report/progress.h"
 
 namespace kit::report {
 
@@ -101,9 +102,13 @@ PreviewDialog::PreviewDialog(const Report& report, QWidget* parent)
     scroll_->setWidget(view_);
     layout->addWidget(scroll_);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pageCount_ = doc_->pageCount();
-    QApplication::restoreOverrideCursor();
+    {
+        // A long report is counted page by page; Cancel shows what was laid out so far.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ProgressIndicator indicator(parent, QStringLiteral("Preparando a visualização..."));
+        pageCount_ = doc_->pageCount(indicator.progress());
+        QApplication::restoreOverrideCursor();
+    }
     pageBox_->setMaximum(std::max(1, pageCount_));
     pageLabel_->setText(QStringLiteral(" de %1 ").arg(pageCount_));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int n) {
@@ -147,12 +152,14 @@ void PreviewDialog::fitWidth() {
 }
 
 PrintOutcome PreviewDialog::printTo(QPrinter& printer) {
-    outcome_ = printOn(report_, printer);
+    ProgressIndicator indicator(this, QStringLiteral("Imprimindo..."));
+    outcome_ = printOn(report_, printer, indicator.progress());
     return outcome_;
 }
 
 PrintOutcome PreviewDialog::savePdfTo(const QString& path) {
-    outcome_ = writePdf(report_, path);
+    ProgressIndicator indicator(this, QStringLiteral("Gravando o PDF..."));
+    outcome_ = writePdf(report_, path, indicator.progress());
     return outcome_;
 }
 

@@ -1,10 +1,12 @@
 #include "kit/report/printservice.h"
 
+#include <QApplication>
 #include <QPrinterInfo>
 
 #include "kit/core/messages.h"
 #include "kit/report/document.h"
 #include "kit/report/preview.h"
+#include "kit/report/progress.h"
 
 namespace kit::report {
 
@@ -13,7 +15,8 @@ QString SystemPrintService::defaultPrinter() {
 }
 
 PrintOutcome SystemPrintService::print(const Reports& reports, const QString& printer) {
-    return printReports(reports, printer);
+    ProgressIndicator indicator(QApplication::activeWindow(), QStringLiteral("Imprimindo..."));
+    return printReports(reports, printer, indicator.progress());
 }
 
 PrintOutcome SystemPrintService::preview(const Report& report, QWidget* parent) {
