@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/UPrincipal.h"
@@ -140,6 +141,7 @@ private slots:
     void registerScreen();
     void registerKeptByTheDatabase();
     void adjustment();
+    void keyboardOnly();
 
     // Through a real print queue (the test command's own scheduler).
     void throughThePrintQueue();
@@ -194,7 +196,7 @@ void TstImpressao::init() {
     if (!tag.startsWith("batch") && !tag.startsWith("printer") && !tag.startsWith("current") &&
         !tag.startsWith("reprint") && !tag.startsWith("backCopies") &&
         !tag.startsWith("register") && !tag.startsWith("adjustment") &&
-        !tag.startsWith("throughThe") && !tag.startsWith("queue"))
+        !tag.startsWith("keyboard") && !tag.startsWith("throughThe") && !tag.startsWith("queue"))
         return;
     QVERIFY_DB(t_ = TestDatabase::embedded());
     t_->addFixtureRows();
@@ -403,8 +405,14 @@ void TstImpressao::faces() {
     for (const PageItem& it : p.items) {
         QCOMPARE(it.kind, PageItem::Kind::Text);
         QCOMPARE(it.font.family, QStringLiteral("Arial"));
-        QCOMPARE(it.font.pointSize, 10.0);
+        // 10 pt; only an amount line the form cannot hold is made a little smaller.
+        if (it.name == QLatin1String("EXTENSO"))
+            QVERIFY(it.font.pointSize >= 9.0 && it.font.pointSize <= 10.0);
+        else
+            QCOMPARE(it.font.pointSize, 10.0);
         QVERIFY(!it.font.bold);
+        QVERIFY2(it.rect.right() <= paper.width() - 5 + 1e-6 && it.clip.isEmpty(),
+                 qPrintable(it.name));
         ++texts;
     }
     QCOMPARE(texts, 8);
@@ -418,8 +426,15 @@ void TstImpressao::faces() {
     }
     const auto t = named(p);
     QCOMPARE(t.value(QStringLiteral("VALOR")), QStringLiteral("1.234,56"));
-    QCOMPARE(t.value(QStringLiteral("EXTENSO")),
-             textos::linhasExtenso(ValorPorExtenso(reais("1.234,56"))).linha1);
+    // The whole amount in words at 10 pt; the filler closing the line as far as the
+    // form's edge lets it go.
+    const QString linha1 = textos::linhasExtenso(ValorPorExtenso(reais("1.234,56"))).linha1;
+    const QString extenso = t.value(QStringLiteral("EXTENSO"));
+    QVERIFY2(linha1.startsWith(extenso) &&
+                 extenso.startsWith(QLatin1Char('(') + ValorPorExtenso(reais("1.234,56")) +
+                                    QLatin1Char(')')),
+             qPrintable(extenso));
+    QVERIFY(p.named(QStringLiteral("EXTENSO"))->rect.right() <= paper.width() - 5 + 1e-6);
     QCOMPARE(t.value(QStringLiteral("EXTENSO2")), QString());
     // The payee is the supplier's name, not the back's payee text.
     QCOMPARE(t.value(QStringLiteral("NOMINAL")), kFornecedor);
@@ -449,6 +464,12 @@ void TstImpressao::faces() {
     }
     const Page zero = page1(TFrmImpFace(posicoesFace(m), cheque(), empresa(), {0, 0}).QuickRep());
     for (size_t i = 0; i < p.items.size(); ++i) QCOMPARE(zero.items[i].rect, p.items[i].rect);
+    // The longest amounts stay on the form: smaller, never past its right edge.
+    DadosCheque grande = cheque("9.999.999.999.999,99");
+    const Page longa = page1(TFrmImpFace(posicoesFace(m), grande, empresa()).QuickRep());
+    for (const PageItem& it : longa.items)
+        QVERIFY2(it.rect.right() <= paper.width() - 5 + 1e-6 && it.clip.isEmpty(),
+                 qPrintable(it.name));
     // Down as far as the database allows, the face still prints on one page.
     QCOMPARE(Document(TFrmImpFace(posicoesFace(m), cheque(), empresa(), {30, 30}).QuickRep())
                  .pageCount(),
@@ -590,6 +611,11 @@ void TstImpressao::receipt() {
     QCOMPARE(p.named(QStringLiteral("valorbruto"))->rect.top(), top + 2.6);
     QCOMPARE(p.named(QStringLiteral("ValorLiquido"))->rect.top(), top + 34.4);
     QVERIFY(near(p.named(QStringLiteral("Data"))->rect.right(), 10 + 179.2));
+    // The captions end before the name and the value that follow them.
+    QVERIFY(p.named(QStringLiteral("ESTADO"))->rect.right() <=
+            p.named(QStringLiteral("VALOR"))->rect.left());
+    QVERIFY(p.named(QStringLiteral("RECEBI"))->rect.right() <=
+            p.named(QStringLiteral("NOMEEMPRESA"))->rect.left());
     QCOMPARE(p.named(QStringLiteral("FORNECEDOR"))->rect.topLeft(),
              QPointF(10 + 34.7, top + 190.5));
     // The footer with the support contact fits its box; a long name is made smaller,
@@ -669,8 +695,9 @@ void TstImpressao::batchPrintsEachChequeOnce() {
     insertCheque(2, 1002, {{"IMPRESSO", "S"}, {"DTVENC", kDia.addDays(1)}});     // printed already
     insertCheque(3, 1003, {{"ACAO", "N"}, {"DTVENC", kDia.addDays(2)}});         // not marked
     insertCheque(4, 1004, {{"DTVENC", QVariant(QMetaType(QMetaType::QDate))}});  // no date
+    // Listed after 1001 but numbered before it: the faces follow the cheque book.
     insertCheque(
-        5, 1005,
+        5, 999,
         {{"CDFORNECEDOR", QVariant(QMetaType(QMetaType::Int))}, {"DTVENC", kDia.addDays(3)}});
     QVERIFY(open());
     search();
@@ -684,9 +711,11 @@ void TstImpressao::batchPrintsEachChequeOnce() {
         QCOMPARE(p.size, paper);
         numbers << named(p).value(QStringLiteral("VALOR"));
     }
-    QCOMPARE(named(pages[0]).value(QStringLiteral("NOMINAL")), kFornecedor);
-    QCOMPARE(named(pages[1]).value(QStringLiteral("NOMINAL")), QString());  // no supplier
+    QCOMPARE(named(pages[0]).value(QStringLiteral("NOMINAL")), QString());    // 999, no supplier
+    QCOMPARE(named(pages[1]).value(QStringLiteral("NOMINAL")), kFornecedor);  // 1001
     QCOMPARE(named(pages[0]).value(QStringLiteral("VALOR")), QStringLiteral("935,00"));
+    // The printed cheques' totals follow.
+    QCOMPARE(page_->impresso().quantidade, 3);
     // Printed and unmarked, in the database; the others as they were.
     QCOMPARE(row(1), QStringLiteral("SN"));
     QCOMPARE(row(5), QStringLiteral("SN"));
@@ -703,8 +732,8 @@ void TstImpressao::batchPrintsEachChequeOnce() {
                        "REIMPRESSAO || ':' || CONTA || ':' || CDCHEQUE, ' ') FROM (SELECT * "
                        "FROM CHEQUEIMPRESSO ORDER BY NUMCHEQUE)"))
             .toString(),
-        QStringLiteral("1001:935.00:PAPELARIA CENTRAL:%1:ANA TESOUREIRA:TESTE:N:1234-5:1 "
-                       "1005:935.00:-:%1:ANA TESOUREIRA:TESTE:N:1234-5:5")
+        QStringLiteral("999:935.00:-:%1:ANA TESOUREIRA:TESTE:N:1234-5:5 "
+                       "1001:935.00:PAPELARIA CENTRAL:%1:ANA TESOUREIRA:TESTE:N:1234-5:1")
             .arg(modelo));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CHEQUEIMPRESSO WHERE DATAHORA > "
                                   "CURRENT_TIMESTAMP - 1")),
@@ -847,6 +876,7 @@ void TstImpressao::reprintAsksVoidRefuses() {
         QStringLiteral("por ANA TESOUREIRA, no valor de R$ 935,00, nominal a PAPELARIA CENTRAL.\n"
                        "Deseja imprimi-lo novamente?")));
     QCOMPARE(messages_->messages.front().buttons, kit::MessageService::Buttons::YesNo);
+    QVERIFY(messages_->messages.front().defaultNo);  // Enter does not print it again
     QVERIFY(printer_->jobs.empty());
     QCOMPARE(row(1), QStringLiteral("NS"));
     // Yes: printed again, recorded as a reprint.
@@ -1045,7 +1075,11 @@ void TstImpressao::registerScreen() {
         QCOMPARE(t.value(QStringLiteral("lb_tit")), QStringLiteral("CHEQUES IMPRESSOS"));
         QCOMPARE(t.value(QStringLiteral("LB_INICIAL")), tela->dataInicial()->text());
         QCOMPARE(t.value(QStringLiteral("TOTAL")), QStringLiteral("R$ 935,00"));
-        QCOMPARE(t.value(QStringLiteral("QUANT")), QStringLiteral("2"));
+        QCOMPARE(t.value(QStringLiteral("QUANT")), QStringLiteral("1"));
+        QCOMPARE(t.value(QStringLiteral("CANCELADOS")), QStringLiteral("1"));
+        // Nothing of the listing is cut: every text fits its column.
+        for (const PageItem& it : p.items)
+            QVERIFY2(it.kind != PageItem::Kind::Text || it.clip.isEmpty(), qPrintable(it.text));
         QCOMPARE(t.value(QStringLiteral("NOME")),
                  QStringLiteral("PREFEITURA MUNICIPAL DE SANTA RITA DO OESTE"));
         QVERIFY(p.text(QStringLiteral("CANCELADO: FOLHA RASGADA NA IMPRESSORA")));
@@ -1153,6 +1187,9 @@ void TstImpressao::adjustment() {
         QTest::mouseClick(tela->findChild<QPushButton*>(QStringLiteral("Bt_Gravar")),
                           Qt::LeftButton);
         QVERIFY(!tela->alterado());
+        QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("lb_Situacao"))->text(),
+                 QStringLiteral("Ajuste gravado para \"Cheque do Banco Bradesco\" na impressora "
+                                "TESTE."));
         QTest::keyClick(tela, Qt::Key_Escape);
         QVERIFY(!tela->isVisible());
         QApplication::setActiveWindow(main_);
@@ -1178,6 +1215,44 @@ void TstImpressao::adjustment() {
     click("Bt_Bradesco");
     QVERIFY(near(printer_->pages().front().named(QStringLiteral("VALOR"))->rect.left(), 5 + 122.2));
     QCOMPARE(QApplication::focusWidget(), page_->grade());
+}
+
+void TstImpressao::keyboardOnly() {
+    insertCheque(1, 1001);
+    QVERIFY(open());
+    search();
+    kit::EditGrid* grid = page_->grade();
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // Shift+F10 opens the grid's menu where the cursor is; its receipt item prints.
+    bool menu = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        menu = true;
+        QAction* recibo = popup->findChild<QAction*>(QStringLiteral("mi_ImprimeRecibo"));
+        QVERIFY(recibo && recibo->isEnabled());
+        popup->setActiveAction(recibo);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(menu);
+    if (!QApplication::activeWindow())  // the offscreen platform does not give it back
+        QApplication::setActiveWindow(main_);
+    QCOMPARE(int(printer_->pages().size()), 1);
+    QVERIFY(printer_->pages().front().text(QStringLiteral("RECIBO")));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // From the date box, Shift+Tab reaches the bank buttons; Space presses one.
+    printer_->clear();
+    page_->dataBox()->setFocus();
+    for (int i = 0; i < 30 && QApplication::focusWidget()->objectName() != QLatin1String("Bt_CEF");
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Bt_CEF"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(int(printer_->pages().size()), 1);
+    QCOMPARE(printer_->pages().front().size, QSizeF(172.0, 80.4));
+    QCOMPARE(row(1), QStringLiteral("SN"));
+    QCOMPARE(QApplication::focusWidget(), grid);
 }
 
 bool TstImpressao::realQueue() {

@@ -136,6 +136,9 @@ TFrmAjusteCheque::TFrmAjusteCheque(Contexto& contexto, QWidget* parent)
     layout->addWidget(ajuda);
     vista_ = new Vista(this);
     layout->addWidget(vista_, 1);
+    situacao_ = new QLabel(this);
+    situacao_->setObjectName(QStringLiteral("lb_Situacao"));
+    layout->addWidget(situacao_);
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& caption, const QString& hint) {
@@ -146,7 +149,7 @@ TFrmAjusteCheque::TFrmAjusteCheque(Contexto& contexto, QWidget* parent)
         buttons->addWidget(b);
         return b;
     };
-    connect(button("Bt_ImprimeGrade", QStringLiteral("Imprimir &Grade de Teste"),
+    connect(button("Bt_ImprimeGrade", QStringLiteral("Imprimir Grade de &Teste"),
                    QStringLiteral("Imprime em papel comum a grade deste modelo com o ajuste "
                                   "mostrado")),
             &QPushButton::clicked, this, &TFrmAjusteCheque::ImprimeGrade);
@@ -158,8 +161,11 @@ TFrmAjusteCheque::TFrmAjusteCheque(Contexto& contexto, QWidget* parent)
             &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(buttons);
 
-    connect(direita_, &QDoubleSpinBox::valueChanged, vista_, qOverload<>(&QWidget::update));
-    connect(abaixo_, &QDoubleSpinBox::valueChanged, vista_, qOverload<>(&QWidget::update));
+    for (QDoubleSpinBox* s : {direita_, abaixo_})
+        connect(s, &QDoubleSpinBox::valueChanged, this, [this] {
+            vista_->update();
+            mostraSituacao();
+        });
     connect(modelo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index == modeloAtual_)
             return;
@@ -216,6 +222,17 @@ void TFrmAjusteCheque::carrega() {
     }
     setDeslocamento(gravado_);
     vista_->update();
+    mostraSituacao();
+}
+
+void TFrmAjusteCheque::mostraSituacao() {
+    if (alterado())
+        situacao_->setText(QStringLiteral("Ajuste alterado e ainda não gravado."));
+    else if (impressora_.isEmpty())
+        situacao_->setText(QString());
+    else
+        situacao_->setText(QStringLiteral("Ajuste gravado para \"%1\" na impressora %2.")
+                               .arg(nomeModelo(modelo()), impressora_));
 }
 
 void TFrmAjusteCheque::Gravar() {
@@ -234,6 +251,7 @@ void TFrmAjusteCheque::Gravar() {
         return;
     }
     gravado_ = d;
+    mostraSituacao();
 }
 
 void TFrmAjusteCheque::ImprimeGrade() {
@@ -272,9 +290,12 @@ void TFrmAjusteCheque::keyPressEvent(QKeyEvent* e) {
         close();
         return;
     }
-    // Enter moves to the next control, as Tab does.
+    // Enter presses the button it is on, and elsewhere moves on as Tab does.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            b->click();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -342,6 +363,8 @@ std::unique_ptr<Report> TFrmAjusteCheque::grade(ModeloCheque m, Deslocamento d,
         else
             nome.at(x + 0.6, y + 0.4);
     }
+    // The legend on a white strip, so the grid does not run through it.
+    b.rect(11, h - 5, w - 22, 4).fill(Qt::white).color(Qt::white);
     b.label(QStringLiteral("GRADE DE TESTE - %1 - impressora %2 - %3 mm à direita, %4 mm para "
                            "baixo")
                 .arg(nomeModelo(m), impressora, milimetros(d.direita), milimetros(d.abaixo)),

@@ -62,5 +62,7 @@ private:
     QDoubleSpinBox* direita_ = nullptr;
     QDoubleSpinBox* abaixo_ = nullptr;
     QLabel* impressoraLabel_ = nullptr;
+    QLabel* situacao_ = nullptr;  // saved or not
+    void mostraSituacao();
     Vista* vista_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -90,15 +91,15 @@ TFrmChequesImpressos::TFrmChequesImpressos(Contexto& contexto, QWidget* parent)
     auto* meio = new QHBoxLayout;
     const QVector<kit::GridColumn> colunas = {
         kit::GridColumn("DATAHORA", "IMPRESSO EM", 16),
-        kit::GridColumn("NUMCHEQUE", "Nº CHEQUE", 10),
+        kit::GridColumn("NUMCHEQUE", "Nº CHEQUE", 11),
         kit::GridColumn("VALOR", "VALOR", 14).asMoney(QStringLiteral("#,##0.00")),
         kit::GridColumn("NOMINAL", "NOMINAL", 30),
         kit::GridColumn("RECURSO", "RECURSO", 25),
-        kit::GridColumn("CONTA", "Nº CONTA", 10),
-        kit::GridColumn("DTVENC", "DATA DO CHEQUE", 11),
+        kit::GridColumn("CONTA", "Nº CONTA", 11),
+        kit::GridColumn("DTVENC", "DATA DO CHEQUE", 16),
         kit::GridColumn("USUARIO", "USUÁRIO", 20),
-        kit::GridColumn("REIMPRESSAO", "REIMPRESSÃO", 9).asCheckBox(),
-        kit::GridColumn("CANCELADO", "CANCELADO", 9).asCheckBox(),
+        kit::GridColumn("REIMPRESSAO", "REIMPRESSÃO", 13).asCheckBox(),
+        kit::GridColumn("CANCELADO", "CANCELADO", 12).asCheckBox(),
         kit::GridColumn("MOTIVO", "MOTIVO DO CANCELAMENTO", 30),
         kit::GridColumn("USUARIOCANCEL", "CANCELADO POR", 20)};
     grid_ = new kit::DataGrid(lista_.get(), colunas, this);
@@ -146,8 +147,9 @@ TFrmChequesImpressos::TFrmChequesImpressos(Contexto& contexto, QWidget* parent)
         t->addSpacing(16);
         return l;
     };
-    quantidade_ = total(QStringLiteral("QUANTIDADE:"), "Lb_QNT");
-    total_ = total(QStringLiteral("TOTAL IMPRESSO:"), "LB_TOTAL");
+    quantidade_ = total(QStringLiteral("CHEQUES:"), "Lb_QNT");
+    total_ = total(QStringLiteral("TOTAL:"), "LB_TOTAL");
+    reimpressoes_ = total(QStringLiteral("REIMPRESSÕES:"), "LB_REIMP");
     cancelados_ = total(QStringLiteral("CANCELADOS:"), "LB_CANC");
     t->addStretch();
     layout->addWidget(totais);
@@ -164,9 +166,12 @@ TFrmChequesImpressos::~TFrmChequesImpressos() {
 }
 
 void TFrmChequesImpressos::keyPressEvent(QKeyEvent* e) {
-    // Enter moves to the next control, as Tab does.
+    // Enter presses the button it is on, and elsewhere moves on as Tab does.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            b->click();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -203,22 +208,43 @@ void TFrmChequesImpressos::Consultar() {
 }
 
 void TFrmChequesImpressos::totaliza() {
-    int n = 0, canc = 0;
-    Money soma;
+    // A cheque is its account and number: printed again, it counts once; voided in any
+    // of its prints, it counts among the voided (a print without a number, alone).
+    struct Numero {
+        bool cancelado = false;
+        Money valor;
+    };
+    QMap<QString, Numero> numeros;
+    int reimpressoes = 0;
     if (lista_->isActive())
         for (int i = 0; i < lista_->recordCount(); ++i) {
-            ++n;
-            if (cancelado(*lista_, i)) {
-                ++canc;
-                continue;
-            }
+            const QVariant num = lista_->valueAt(i, QStringLiteral("NUMCHEQUE"));
+            const QString chave =
+                num.isNull()
+                    ? QStringLiteral("cd") + lista_->valueAt(i, QStringLiteral("CD")).toString()
+                    : lista_->valueAt(i, QStringLiteral("CDRECURSO")).toString() +
+                          QLatin1Char('|') + num.toString();
+            Numero& n = numeros[chave];
+            n.cancelado = n.cancelado || cancelado(*lista_, i);
             const QVariant v = lista_->valueAt(i, QStringLiteral("VALOR"));
-            if (!v.isNull())
-                soma += v.value<Money>();
+            n.valor = v.isNull() ? Money() : v.value<Money>();  // the latest print's
+            if (lista_->valueAt(i, QStringLiteral("REIMPRESSAO")).toString() == QLatin1String("S"))
+                ++reimpressoes;
         }
-    quantidade_->setText(QString::number(n));
+    int validos = 0, cancelados = 0;
+    Money soma;
+    for (const Numero& n : numeros) {
+        if (n.cancelado) {
+            ++cancelados;
+        } else {
+            ++validos;
+            soma += n.valor;
+        }
+    }
+    quantidade_->setText(QString::number(validos));
     total_->setText(QStringLiteral("R$ ") + soma.format(QStringLiteral("#,##0.00")));
-    cancelados_->setText(QString::number(canc));
+    reimpressoes_->setText(QString::number(reimpressoes));
+    cancelados_->setText(QString::number(cancelados));
 }
 
 void TFrmChequesImpressos::Imprimir() {
@@ -241,20 +267,22 @@ void TFrmChequesImpressos::Imprimir() {
     padrao::montaColunas(
         r, lista_.get(),
         {Coluna(QStringLiteral("IMPRESSO EM"), QStringLiteral("DATAHORA"), 0, 22, Align::Center,
-                QStringLiteral("dd/MM/yyyy hh:mm")),
-         Coluna(QStringLiteral("Nº CHEQUE"), QStringLiteral("NUMCHEQUE"), 23, 14, Align::Center),
-         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 38, 21, Align::Right,
+                QStringLiteral("dd/MM/yy hh:mm")),
+         Coluna(QStringLiteral("Nº CHEQUE"), QStringLiteral("NUMCHEQUE"), 23, 15, Align::Center),
+         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 39, 22, Align::Right,
                 QStringLiteral("#,##0.00")),
-         Coluna(QStringLiteral("NOMINAL"), QStringLiteral("NOMINAL"), 60, 46),
-         Coluna(QStringLiteral("CONTA"), QStringLiteral("CONTA"), 107, 15),
-         Coluna(QStringLiteral("USUÁRIO"), QStringLiteral("USUARIO"), 123, 25),
-         Coluna(QStringLiteral("SITUAÇÃO"), QStringLiteral("SITUACAO"), 149, 49)
+         Coluna(QStringLiteral("NOMINAL"), QStringLiteral("NOMINAL"), 62, 50),
+         Coluna(QStringLiteral("CONTA"), QStringLiteral("CONTA"), 113, 15),
+         Coluna(QStringLiteral("USUÁRIO"), QStringLiteral("USUARIO"), 129, 24),
+         Coluna(QStringLiteral("SITUAÇÃO"), QStringLiteral("SITUACAO"), 154, 44)
              .calculada([](const kit::report::RowContext& c) { return situacao(*c.data, c.row); })},
         true);
     padrao::montaResumo(
-        r, {{QStringLiteral("QUANT.:"), quantidade_->text(), QStringLiteral("QUANT")},
-            {QStringLiteral("CANCELADOS:"), cancelados_->text(), QStringLiteral("CANCELADOS")},
-            {QStringLiteral("TOTAL:"), total_->text(), QStringLiteral("TOTAL")}});
+        r,
+        {{QStringLiteral("CHEQUES:"), quantidade_->text(), QStringLiteral("QUANT")},
+         {QStringLiteral("TOTAL:"), total_->text(), QStringLiteral("TOTAL")},
+         {QStringLiteral("REIMPRESSÕES:"), reimpressoes_->text(), QStringLiteral("REIMPRESSOES")},
+         {QStringLiteral("CANCELADOS:"), cancelados_->text(), QStringLiteral("CANCELADOS")}});
     kit::report::printService().preview(r, this);
     grid_->setFocus();
 }

@@ -49,5 +49,6 @@ private:
     kit::DataGrid* grid_ = nullptr;
     QLabel* quantidade_ = nullptr;
     QLabel* total_ = nullptr;
+    QLabel* reimpressoes_ = nullptr;
     QLabel* cancelados_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "printing/UImpCheque.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "data/U_Biblioteca.h"
 #include "kit/db/dataset.h"
@@ -9,6 +10,7 @@
 using kit::Money;
 using kit::report::Align;
 using kit::report::Band;
+using kit::report::Element;
 using kit::report::PageSetup;
 
 // Resources of a static library are registered by hand.
@@ -77,12 +79,14 @@ LinhasExtenso linhasExtenso(const QString& palavras) {
     if (n <= 70) {
         l.linha1 =
             QLatin1Char('(') + palavras + QLatin1Char(')') + CopiaInicio(preenchimento(), 70 - n);
+        l.preenchimento1 = 70 - n;
         return l;
     }
     const QString resto = CopiaApos(palavras, 70);
     const int m = static_cast<int>(resto.size());
     l.linha1 = QLatin1Char('(') + CopiaInicio(palavras, 70);
     l.linha2 = resto + QLatin1Char(')') + CopiaInicio(preenchimento(), 70 - m);
+    l.preenchimento2 = std::max(0, 70 - m);
     return l;
 }
 
@@ -221,12 +225,20 @@ TFrmImpFace::TFrmImpFace(const PosicoesFace& p, const DadosCheque& cheque,
 
     const textos::LinhasExtenso linhas = textos::linhasExtenso(textos::extenso(cheque.valor));
     const auto texto = [&](const char* name, const QString& text, QPointF at) {
-        b.label(text, at.x(), at.y()).font(kArial, 10).name(QString::fromLatin1(name));
+        return &b.label(text, at.x(), at.y()).font(kArial, 10).name(QString::fromLatin1(name));
     };
-    texto("VALOR", textos::valor(cheque.valor), p.valor);
-    texto("EXTENSO", linhas.linha1, p.extenso);
-    texto("EXTENSO2", linhas.linha2, p.extenso2);
-    texto("NOMINAL", cheque.fornecedor, p.nominal);
+    // The value, the amount lines and the payee may reach the form's right edge. A line
+    // too long for it loses the filler that closes it there (as the paper's edge would
+    // cut it), then is printed smaller rather than running off the cheque.
+    const auto ateABorda = [w](Element* e, int manter = -1) {
+        e->width(w - e->left()).shrinkToFit(6).dropTailToFit(manter);
+    };
+    ateABorda(texto("VALOR", textos::valor(cheque.valor), p.valor));
+    ateABorda(texto("EXTENSO", linhas.linha1, p.extenso),
+              static_cast<int>(linhas.linha1.size()) - linhas.preenchimento1);
+    ateABorda(texto("EXTENSO2", linhas.linha2, p.extenso2),
+              static_cast<int>(linhas.linha2.size()) - linhas.preenchimento2);
+    ateABorda(texto("NOMINAL", cheque.fornecedor, p.nominal));
     b.label(empresa.cidade, 0, p.cidadeTopo)
         .rightEdgeAt(p.cidadeDireita, p.cidadeTopo)
         .font(kArial, 10)
@@ -253,14 +265,13 @@ TFrmImpCopiaCheque::TFrmImpCopiaCheque(const DadosCheque& cheque, const DadosEmp
                                        Variante variante) {
     report_.page = PageSetup::a4Portrait().margins(6, 10, 10, 6);
     report_.documentName = QStringLiteral("Copia do cheque %1").arg(cheque.numCheque.toString());
-    const double largura = report_.page.printableWidth();
 
     Band& h = report_.pageHeader(4);
-    h.rect(0, 0, largura, 4);
+    h.rect(0.5, 0, 196.8, 4);  // as wide as the frames below
     h.label(QStringLiteral("Quorix - ZEL"), 0, 0.8).width(24).align(Align::Center).font(kTahoma, 6);
     h.label(empresa.nome, 26, 0.8).font(kTahoma, 6).name(QStringLiteral("NOMEEMPRESA"));
     h.label(QStringLiteral("CÓPIA DE CHEQUE"), 0, 0.8)
-        .rightEdgeAt(largura - 2, 0.8)
+        .rightEdgeAt(196.8 - 1.5, 0.8)
         .font(kTahoma, 6);
 
     Band& b = report_.detail(74.9);

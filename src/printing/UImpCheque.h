@@ -46,6 +46,7 @@ QString extenso(kit::Money valor);
 // The two amount lines of a cheque face, from the words.
 struct LinhasExtenso {
     QString linha1, linha2;
+    int preenchimento1 = 0, preenchimento2 = 0;  // filler characters that end each line
 };
 LinhasExtenso linhasExtenso(const QString& palavras);
 // "#,##0.00", no currency sign ("1.234,56").

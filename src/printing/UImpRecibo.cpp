@@ -56,14 +56,22 @@ TFrmImpRecibo::TFrmImpRecibo(const DadosCheque& cheque, const DadosEmpresa& empr
             .name(QString::fromLatin1(l.name));
     }
 
-    b.label(QStringLiteral("RECEBI(EMOS) DA TESOURARIA DA "), 3.6, 50.3).font(kArial, 12);
+    // The captions end where the name and the value begin (smaller when they would not).
+    b.label(QStringLiteral("RECEBI(EMOS) DA TESOURARIA DA "), 3.6, 50.3)
+        .width(80.0 - 3.6 - 0.8)
+        .font(kArial, 12)
+        .shrinkToFit(8)
+        .name(QStringLiteral("RECEBI"));
     b.label(empresa.nome, 80.0, 48.9)
         .width(115.4)
         .font(kTahoma, 16)
         .shrinkToFit(9)
         .name(QStringLiteral("NOMEEMPRESA"));
     b.label(QStringLiteral("ESTADO DA ORLANDA, A IMPORTÂNCIA SUPRA DE "), 3.6, 58.2)
-        .font(kArial, 12);
+        .width(103.5 - 3.6 - 0.8)
+        .font(kArial, 12)
+        .shrinkToFit(8)
+        .name(QStringLiteral("ESTADO"));
     b.label(textos::reais(cheque.valor), 103.5, 57.9)
         .width(40.7)
         .font(kArial, 14, true)

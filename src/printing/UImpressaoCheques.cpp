@@ -91,12 +91,12 @@ QVector<DadosCheque> ImpressaoCheques::imprimeFaces(ModeloCheque modelo,
                 const QString chave = numero(c.cdRecurso) + QLatin1Char('|') + numero(c.numCheque);
                 if (antes) {
                     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
-                                             perguntaReimpressao(*antes)))
+                                             perguntaReimpressao(*antes), true))
                         continue;
                     de_novo = true;
                 } else if (noLote.contains(chave)) {
                     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
-                                             perguntaRepetido(c)))
+                                             perguntaRepetido(c), true))
                         continue;
                     de_novo = true;
                 }

@@ -94,13 +94,15 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
         c.label(col.titulo, col.left, 0.5)
             .width(col.width)
             .align(col.align)
-            .font(QStringLiteral("Arial"), 8, true);
+            .font(QStringLiteral("Arial"), 8, true)
+            .shrinkToFit(5);
         kit::report::Element& e = col.calcula ? d.computed(col.calcula, col.left, 0.4)
                                               : d.field(col.campo, col.left, 0.4);
         e.width(col.width)
             .align(col.align)
             .format(col.formato)
             .font(QStringLiteral("Arial"), 8)
+            .shrinkToFit(5)
             .name(col.campo.isEmpty() ? col.titulo : col.campo);
         if (pontilhado && i > 0)
             d.vline(col.left - 0.6, 0, 4.2).dotted();
@@ -115,13 +117,14 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
 void montaResumo(Report& r, const QVector<Total>& totais) {
     Band& s = r.summary(8);
     s.hline(0, 0.5, kLargura);
-    constexpr double kLegenda = 16, kValor = 32;
+    constexpr double kLegenda = 22, kValor = 27;
     double x = std::max(0.0, kLargura - (kLegenda + kValor) * static_cast<double>(totais.size()));
     for (const Total& t : totais) {
         s.label(t.legenda, x, 2)
             .width(kLegenda - 1)
             .align(Align::Right)
-            .font(QStringLiteral("Arial"), 8);
+            .font(QStringLiteral("Arial"), 8)
+            .shrinkToFit(5);
         s.label(t.valor, x + kLegenda, 2)
             .width(kValor - 1)
             .font(QStringLiteral("Arial"), 8, true)

@@ -19,6 +19,7 @@ public:
         Kind kind;
         Buttons buttons;
         QString text;
+        bool defaultNo = false;  // Yes/No: Enter answers No
     };
 
     virtual ~MessageService() = default;
@@ -31,16 +32,21 @@ public:
                                          const QString& value = {}) = 0;
 
     void information(const QString& text, Buttons buttons = Buttons::Ok) {
-        show({Kind::Information, buttons, text});
+        show({Kind::Information, buttons, text, false});
     }
     void warning(const QString& text, Buttons buttons = Buttons::Ok) {
-        show({Kind::Warning, buttons, text});
+        show({Kind::Warning, buttons, text, false});
     }
-    void error(const QString& text) { show({Kind::Error, Buttons::Ok, text}); }
+    void error(const QString& text) { show({Kind::Error, Buttons::Ok, text, false}); }
     // A confirmation box with Yes and No; true for Yes.
-    bool confirm(const QString& text) { return show({Kind::Confirmation, Buttons::YesNo, text}); }
-    // A Yes/No question in a box of the given kind (information, warning).
-    bool ask(Kind kind, const QString& text) { return show({kind, Buttons::YesNo, text}); }
+    bool confirm(const QString& text) {
+        return show({Kind::Confirmation, Buttons::YesNo, text, false});
+    }
+    // A Yes/No question in a box of the given kind (information, warning); with
+    // defaultNo, Enter answers No (a question whose Yes cannot be undone).
+    bool ask(Kind kind, const QString& text, bool defaultNo = false) {
+        return show({kind, Buttons::YesNo, text, defaultNo});
+    }
 };
 
 // Records every message and answers Yes/No questions from a queue (Yes when it is

@@ -336,11 +336,16 @@ struct Document::Impl {
         it.color = e.colorValue();
         it.band = kind;
         it.row = row;
-        double w = metrics.width(it.font, text);
+        double w = metrics.width(it.font, it.text);
+        if (e.keptCharacters() >= 0 && e.widthMm() > 0)
+            while (w > e.widthMm() + kEpsilon && it.text.size() > e.keptCharacters()) {
+                it.text.chop(1);
+                w = metrics.width(it.font, it.text);
+            }
         if (e.minPointSize() > 0 && e.widthMm() > 0)
             while (w > e.widthMm() + kEpsilon && it.font.pointSize - 0.5 >= e.minPointSize()) {
                 it.font.pointSize -= 0.5;
-                w = metrics.width(it.font, text);
+                w = metrics.width(it.font, it.text);
             }
         const double h = metrics.lineHeight(it.font);
         it.ascent = metrics.ascent(it.font);

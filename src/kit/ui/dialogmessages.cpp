@@ -39,6 +39,11 @@ bool DialogMessageService::show(const Message& message) {
             yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
             QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
             box.setEscapeButton(no);
+            if (message.defaultNo) {
+                box.setDefaultButton(no);
+                box.exec();
+                return box.clickedButton() == yes;
+            }
             break;
         }
     }

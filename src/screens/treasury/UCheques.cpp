@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 #include "data/U_Biblioteca.h"
 #include "kit/core/messages.h"
@@ -1067,6 +1069,8 @@ void PaginaCheques::marcaImpressos(const QVector<DadosCheque>& impressos,
     }
     if (!atual.isNull())
         ds.locate(QStringLiteral("CD"), atual);
+    // The printed cheques' totals follow the marks.
+    calculaTotais();
 }
 
 void PaginaCheques::ImprimirMarcados(ModeloCheque modelo) {
@@ -1075,10 +1079,19 @@ void PaginaCheques::ImprimirMarcados(ModeloCheque modelo) {
         return;
     if (ds.isEditing() && !grid_->postRow())
         return;
-    const QVector<DadosCheque> lista = cheques([&ds](int i) {
+    QVector<DadosCheque> lista = cheques([&ds](int i) {
         return ds.valueAt(i, QStringLiteral("IMPRESSO")).toString() != QLatin1String("S") &&
                ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S") &&
                !ds.valueAt(i, QStringLiteral("DTVENC")).isNull();
+    });
+    // The faces go to the printer in the order of the cheque book's leaves: by account,
+    // then by cheque number (the list's order among equals; no number last).
+    std::stable_sort(lista.begin(), lista.end(), [](const DadosCheque& a, const DadosCheque& b) {
+        const auto chave = [](const DadosCheque& c) {
+            return std::tuple(c.cdRecurso.isNull(), c.cdRecurso.toLongLong(), c.numCheque.isNull(),
+                              c.numCheque.toLongLong());
+        };
+        return chave(a) < chave(b);
     });
     if (!lista.isEmpty()) {
         ImpressaoCheques impressao(ctx_);

@@ -744,7 +744,16 @@ void EditGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Shift+F10 opens the context menu at the current cell, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        const QRect cell = visualRect(cur);
+        const QPoint at = cell.isValid() ? cell.center() : QPoint(4, 4);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        return;
+    }
+    const bool plain = mods == Qt::NoModifier;
     if (plain) {
         switch (event->key()) {
             case Qt::Key_Return:
