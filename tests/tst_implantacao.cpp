@@ -243,6 +243,24 @@ void TstImplantacao::programUserOnServer() {
     QCOMPARE(
         db.value(QStringLiteral("SELECT LOGIN FROM USUARIO WHERE SENHA = 'PRIMEIRA'")).toString(),
         QStringLiteral("ADMIN"));
+    // The register of printed cheques: a print written and voided; a delete refused in
+    // the register's own words (the program may raise its exception).
+    QVERIFY_DB(db.execute(QStringLiteral(
+        "INSERT INTO CHEQUEIMPRESSO (CD, DATAHORA, MODELO, NUMCHEQUE, VALOR, CDRECURSO) VALUES "
+        "(NEXT VALUE FOR GEN_CHEQUEIMPRESSO, CURRENT_TIMESTAMP, 'TFRM_IMP', 1001, 10, 1)")));
+    QVERIFY_DB(
+        db.execute(QStringLiteral("UPDATE CHEQUEIMPRESSO SET CANCELADO = 'S', MOTIVO = "
+                                  "'RASGADO', DTCANCELAMENTO = CURRENT_TIMESTAMP")));
+    try {
+        db.execute(QStringLiteral("DELETE FROM CHEQUEIMPRESSO"));
+        QFAIL("the register was deleted");
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("não pode ser apagado")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY_DB(db.execute(QStringLiteral(
+        "UPDATE OR INSERT INTO AJUSTEIMPRESSAO (MODELO, IMPRESSORA, DIREITA, ABAIXO) VALUES "
+        "('TFRM_IMP', 'PDF', 1.5, -0.8) MATCHING (MODELO, IMPRESSORA)")));
     // Nothing more: no changes to the structure, no version rows.
     QVERIFY_EXCEPTION_THROWN(db.execute(QStringLiteral("CREATE TABLE INTRUSA (X INTEGER)")),
                              fb::Error);

@@ -102,6 +102,10 @@ void grantProgramRole(fb::Connection& connection) {
     const QStringList sequences = userObjects(
         connection, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS "
                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    // The exceptions the tables' triggers raise: using them is a privilege too.
+    const QStringList exceptions = userObjects(
+        connection, QStringLiteral("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS "
+                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
     fb::Transaction tr(connection);
     for (const QString& t : tables)
         tr.executeImmediate(QStringLiteral("GRANT %1 ON %2 TO ROLE %3")
@@ -115,6 +119,9 @@ void grantProgramRole(fb::Connection& connection) {
     for (const QString& g : sequences)
         tr.executeImmediate(
             QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(quoted(g), role));
+    for (const QString& x : exceptions)
+        tr.executeImmediate(
+            QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO ROLE %2").arg(quoted(x), role));
     tr.commit();
 }
 
