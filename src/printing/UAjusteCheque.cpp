@@ -17,6 +17,7 @@
 #include "kit/report/document.h"
 #include "kit/report/painter.h"
 #include "kit/report/printservice.h"
+#include "kit/ui/widgets/editors.h"
 #include "printing/URegistroCheques.h"
 
 using kit::report::Band;
@@ -142,10 +143,7 @@ TFrmAjusteCheque::TFrmAjusteCheque(Contexto& contexto, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        QPushButton* b = kit::commandButton(this, name, caption, hint);
         buttons->addWidget(b);
         return b;
     };

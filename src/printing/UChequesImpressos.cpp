@@ -112,10 +112,7 @@ TFrmChequesImpressos::TFrmChequesImpressos(Contexto& contexto, QWidget* parent)
     meio->addWidget(grid_, 1);
     auto* barra = new QVBoxLayout;
     const auto botao = [&](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        QPushButton* b = kit::commandButton(this, name, caption, hint);
         barra->addWidget(b);
         return b;
     };

@@ -278,11 +278,7 @@ void PaginaCheques::buildPage() {
         if (d.apart && !apart)
             buttons->addStretch();
         apart = d.apart;
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setToolTip(d.hint);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
+        buttons->addWidget(kit::commandButton(this, d.name, QString::fromUtf8(d.caption), d.hint));
     }
     layout->addLayout(buttons);
     const auto clicked = [this](const char* name, auto slot) {
@@ -1135,13 +1131,17 @@ void PaginaCheques::ImprimirVerso() {
     grid_->setFocus();
 }
 
-void PaginaCheques::ImprimirCopias() {
-    kit::DataSet& ds = *tb_Cheque_;
-    if (!ds.isActive() || !grid_->commitEditor())
-        return;
-    const QVector<DadosCheque> lista = cheques([&ds](int i) {
+QVector<DadosCheque> PaginaCheques::marcados() const {
+    const kit::DataSet& ds = *tb_Cheque_;
+    return cheques([&ds](int i) {
         return ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S");
     });
+}
+
+void PaginaCheques::ImprimirCopias() {
+    if (!tb_Cheque_->isActive() || !grid_->commitEditor())
+        return;
+    const QVector<DadosCheque> lista = marcados();
     if (!lista.isEmpty())
         ImpressaoCheques(ctx_).imprimeCopias(lista, TFrmImpCopiaCheque::Variante::Lote);
     grid_->setFocus();
@@ -1159,12 +1159,9 @@ void PaginaCheques::ImprimirEstaCopia() {
 }
 
 void PaginaCheques::ImprimirRecibos() {
-    kit::DataSet& ds = *tb_Cheque_;
-    if (!ds.isActive() || !grid_->commitEditor())
+    if (!tb_Cheque_->isActive() || !grid_->commitEditor())
         return;
-    const QVector<DadosCheque> lista = cheques([&ds](int i) {
-        return ds.valueAt(i, QStringLiteral("ACAO")).toString() == QLatin1String("S");
-    });
+    const QVector<DadosCheque> lista = marcados();
     if (!lista.isEmpty())
         ImpressaoCheques(ctx_).imprimeRecibos(lista);
     grid_->setFocus();

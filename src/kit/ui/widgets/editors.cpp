@@ -1,5 +1,7 @@
 #include "kit/ui/widgets/editors.h"
 
+#include <QPushButton>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -15,6 +17,15 @@
 #include "kit/core/messages.h"
 
 namespace kit {
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
 
 int widthFor(const QLineEdit* box, const QString& text) {
     // As QLineEdit sizes itself, with the text in place of its default width.

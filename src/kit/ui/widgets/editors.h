@@ -7,6 +7,8 @@
 
 #include "kit/core/money.h"
 
+class QPushButton;
+
 namespace kit {
 
 // The width a line edit needs to show the text whole in its own font (frame and
@@ -17,6 +19,11 @@ int widthFor(const QLineEdit* box, const QString& text);
 QString longestText(int chars);
 // Makes the box at least wide enough for its longest text.
 void fitWidth(QLineEdit* box, const QString& longest);
+
+// A command button of a screen's button row: its name (objectName), caption and hint;
+// Enter does not press it as a dialog's default would.
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint = {});
 
 // Text typed into the program's boxes: mapped to ISO8859_1 as it is typed (so it
 // can always be stored) and, unless told otherwise, turned to upper case.
