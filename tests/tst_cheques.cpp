@@ -579,6 +579,7 @@ void TstCheques::deleting() {
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE AGENDADA = 'S'")), 2);
     page_->ApagarEsteCheque();
     QCOMPARE(messages_->last(), QStringLiteral("Deseja Apagar este Cheque ?"));
+    QVERIFY(messages_->messages.back().defaultNo);  // Enter keeps the cheque
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CHEQUE")), 0);
     QCOMPARE(QApplication::focusWidget(), page_->grade());
 }

@@ -1017,13 +1017,18 @@ void TstImpressao::registerScreen() {
         button("Consultar");
         QCOMPARE(messages_->last(), QStringLiteral("Entre com as datas!"));
         QVERIFY(!lista.isActive());
-        // This month, every resource: both cheques.
+        // This month, every resource: both cheques, 1001 printed twice and counted once.
+        QVERIFY_DB(db_->execute(QStringLiteral(
+            "INSERT INTO CHEQUEIMPRESSO (CD, DATAHORA, MODELO, CDCHEQUE, NUMCHEQUE, VALOR, "
+            "CDRECURSO, RECURSO, CONTA, REIMPRESSAO) VALUES (NEXT VALUE FOR GEN_CHEQUEIMPRESSO, "
+            "CURRENT_TIMESTAMP, 'TFRM_IMPBB', 1, 1001, 935, 1, 'MOVIMENTO', '1234-5', 'S')")));
         tela->dataInicial()->setDate(QDate::currentDate().addDays(-1));
         button("Consultar");
-        QCOMPARE(lista.recordCount(), 2);
+        QCOMPARE(lista.recordCount(), 3);
         QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("Lb_QNT"))->text(), QStringLiteral("2"));
         QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("LB_TOTAL"))->text(),
                  QStringLiteral("R$ 1.870,00"));
+        QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("LB_REIMP"))->text(), QStringLiteral("1"));
         // One resource, then its name erased: it no longer filters.
         tela->recursoBox()->setValue(2);
         button("Consultar");
@@ -1031,7 +1036,7 @@ void TstImpressao::registerScreen() {
         QCOMPARE(lista.value(QStringLiteral("NUMCHEQUE")).toInt(), 1002);
         tela->recursoBox()->lineEdit()->clear();
         button("Consultar");
-        QCOMPARE(lista.recordCount(), 2);
+        QCOMPARE(lista.recordCount(), 3);
         // Voiding: Cancel and an empty reason change nothing; a reason voids it.
         lista.setCurrentIndex(0);
         messages_->clear();
@@ -1050,16 +1055,22 @@ void TstImpressao::registerScreen() {
                  QStringLiteral("Motivo do cancelamento do cheque nº 1001 da conta 1234-5 "
                                 "(MOVIMENTO):"));
         QCOMPARE(db_->value(QStringLiteral("SELECT CANCELADO || MOTIVO || USUARIOCANCEL FROM "
-                                           "CHEQUEIMPRESSO WHERE NUMCHEQUE = 1001"))
+                                           "CHEQUEIMPRESSO WHERE NUMCHEQUE = 1001 AND "
+                                           "REIMPRESSAO = 'N'"))
                      .toString(),
                  QStringLiteral("SFOLHA RASGADA NA IMPRESSORAANA TESOUREIRA"));
         QCOMPARE(lista.value(QStringLiteral("NUMCHEQUE")).toInt(), 1001);  // stays on it
         QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("LB_CANC"))->text(), QStringLiteral("1"));
         QCOMPARE(tela->findChild<QLabel*>(QStringLiteral("LB_TOTAL"))->text(),
                  QStringLiteral("R$ 935,00"));
+        // Every print of the voided cheque in red, the other cheque not.
         auto* grid = tela->findChild<QAbstractItemView*>(QStringLiteral("GRID_REL"));
-        QCOMPARE(grid->model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(),
-                 QColor(Qt::red));
+        const auto cor = [grid](int row) {
+            return grid->model()->index(row, 1).data(Qt::ForegroundRole).value<QColor>();
+        };
+        QCOMPARE(cor(0), QColor(Qt::red));
+        QCOMPARE(cor(2), QColor(Qt::red));
+        QVERIFY(!cor(1).isValid());
         QCOMPARE(QApplication::focusWidget(), grid);
         // Voided once only.
         messages_->clear();
@@ -1083,6 +1094,7 @@ void TstImpressao::registerScreen() {
         QCOMPARE(t.value(QStringLiteral("NOME")),
                  QStringLiteral("PREFEITURA MUNICIPAL DE SANTA RITA DO OESTE"));
         QVERIFY(p.text(QStringLiteral("CANCELADO: FOLHA RASGADA NA IMPRESSORA")));
+        QVERIFY(p.text(QStringLiteral("REIMPRESSO (CHEQUE CANCELADO)")));
         QVERIFY(p.text(QStringLiteral("Quorix - ZEL")));
         QVERIFY(p.named(QStringLiteral("Data"))->text.startsWith(QStringLiteral("Data ")));
         button("Abandonar");
@@ -1144,6 +1156,9 @@ void TstImpressao::adjustment() {
             return;
         }
         QCOMPARE(tela->modelo(), ModeloCheque::Bradesco);
+        QVERIFY(tela->findChild<QLabel*>(QStringLiteral("lb_Situacao"))
+                    ->text()
+                    .startsWith(QStringLiteral("Sem ajuste:")));
         // Typed as the operator does, with the decimal comma.
         direita->setFocus();
         direita->selectAll();

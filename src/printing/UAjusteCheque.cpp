@@ -228,6 +228,10 @@ void TFrmAjusteCheque::mostraSituacao() {
         situacao_->setText(QStringLiteral("Ajuste alterado e ainda não gravado."));
     else if (impressora_.isEmpty())
         situacao_->setText(QString());
+    else if (gravado_.isNull())
+        situacao_->setText(
+            QStringLiteral("Sem ajuste: \"%1\" sai na impressora %2 onde o modelo o coloca.")
+                .arg(nomeModelo(modelo()), impressora_));
     else
         situacao_->setText(QStringLiteral("Ajuste gravado para \"%1\" na impressora %2.")
                                .arg(nomeModelo(modelo()), impressora_));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "data/contexto.h"
@@ -30,12 +31,12 @@ bool cancelado(const kit::DataSet& ds, int row) {
     return ds.valueAt(row, QStringLiteral("CANCELADO")).toString() == QLatin1String("S");
 }
 
-QString situacao(const kit::DataSet& ds, int row) {
-    if (cancelado(ds, row))
-        return QStringLiteral("CANCELADO: ") + ds.valueAt(row, QStringLiteral("MOTIVO")).toString();
-    return ds.valueAt(row, QStringLiteral("REIMPRESSAO")).toString() == QLatin1String("S")
-               ? QStringLiteral("REIMPRESSO")
-               : QStringLiteral("IMPRESSO");
+// A cheque is its account and number (a print without a number stands alone).
+QString chave(const kit::DataSet& ds, int row) {
+    const QVariant num = ds.valueAt(row, QStringLiteral("NUMCHEQUE"));
+    return num.isNull() ? QStringLiteral("cd") + ds.valueAt(row, QStringLiteral("CD")).toString()
+                        : ds.valueAt(row, QStringLiteral("CDRECURSO")).toString() +
+                              QLatin1Char('|') + num.toString();
 }
 
 }  // namespace
@@ -106,8 +107,10 @@ TFrmChequesImpressos::TFrmChequesImpressos(Contexto& contexto, QWidget* parent)
     grid_->setObjectName(QStringLiteral("GRID_REL"));
     grid_->setAccessibleName(QStringLiteral("Cheques impressos"));
     // A voided cheque in red.
-    grid_->setCellColours([](const kit::DataSet& ds, int row, const QString&) {
-        return std::pair<QColor, QColor>(cancelado(ds, row) ? QColor(Qt::red) : QColor(), QColor());
+    // Every print of a voided cheque in red.
+    grid_->setCellColours([this](const kit::DataSet& ds, int row, const QString&) {
+        return std::pair<QColor, QColor>(
+            anulados_.contains(chave(ds, row)) ? QColor(Qt::red) : QColor(), QColor());
     });
     meio->addWidget(grid_, 1);
     auto* barra = new QVBoxLayout;
@@ -204,6 +207,18 @@ void TFrmChequesImpressos::Consultar() {
     grid_->setFocus();
 }
 
+QString TFrmChequesImpressos::situacao(int row) const {
+    const kit::DataSet& ds = *lista_;
+    if (cancelado(ds, row))
+        return QStringLiteral("CANCELADO: ") + ds.valueAt(row, QStringLiteral("MOTIVO")).toString();
+    QString s = ds.valueAt(row, QStringLiteral("REIMPRESSAO")).toString() == QLatin1String("S")
+                    ? QStringLiteral("REIMPRESSO")
+                    : QStringLiteral("IMPRESSO");
+    if (anulados_.contains(chave(ds, row)))
+        s += QStringLiteral(" (CHEQUE CANCELADO)");
+    return s;
+}
+
 void TFrmChequesImpressos::totaliza() {
     // A cheque is its account and number: printed again, it counts once; voided in any
     // of its prints, it counts among the voided (a print without a number, alone).
@@ -215,19 +230,17 @@ void TFrmChequesImpressos::totaliza() {
     int reimpressoes = 0;
     if (lista_->isActive())
         for (int i = 0; i < lista_->recordCount(); ++i) {
-            const QVariant num = lista_->valueAt(i, QStringLiteral("NUMCHEQUE"));
-            const QString chave =
-                num.isNull()
-                    ? QStringLiteral("cd") + lista_->valueAt(i, QStringLiteral("CD")).toString()
-                    : lista_->valueAt(i, QStringLiteral("CDRECURSO")).toString() +
-                          QLatin1Char('|') + num.toString();
-            Numero& n = numeros[chave];
+            Numero& n = numeros[chave(*lista_, i)];
             n.cancelado = n.cancelado || cancelado(*lista_, i);
             const QVariant v = lista_->valueAt(i, QStringLiteral("VALOR"));
             n.valor = v.isNull() ? Money() : v.value<Money>();  // the latest print's
             if (lista_->valueAt(i, QStringLiteral("REIMPRESSAO")).toString() == QLatin1String("S"))
                 ++reimpressoes;
         }
+    anulados_.clear();
+    for (auto it = numeros.cbegin(); it != numeros.cend(); ++it)
+        if (it->cancelado)
+            anulados_.insert(it.key());
     int validos = 0, cancelados = 0;
     Money soma;
     for (const Numero& n : numeros) {
@@ -272,7 +285,7 @@ void TFrmChequesImpressos::Imprimir() {
          Coluna(QStringLiteral("CONTA"), QStringLiteral("CONTA"), 113, 15),
          Coluna(QStringLiteral("USUÁRIO"), QStringLiteral("USUARIO"), 129, 24),
          Coluna(QStringLiteral("SITUAÇÃO"), QStringLiteral("SITUACAO"), 154, 44)
-             .calculada([](const kit::report::RowContext& c) { return situacao(*c.data, c.row); })},
+             .calculada([this](const kit::report::RowContext& c) { return situacao(c.row); })},
         true);
     padrao::montaResumo(
         r,

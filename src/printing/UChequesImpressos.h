@@ -5,6 +5,7 @@
 // with its reason.
 
 #include <QDialog>
+#include <QSet>
 #include <memory>
 
 #include "kit/db/dataset.h"
@@ -39,6 +40,8 @@ protected:
 
 private:
     void totaliza();
+    // IMPRESSO, REIMPRESSO or CANCELADO with its reason; a print of a voided cheque says so.
+    QString situacao(int row) const;
 
     Contexto& ctx_;
     std::unique_ptr<kit::DataSet> recursos_;
@@ -51,4 +54,5 @@ private:
     QLabel* total_ = nullptr;
     QLabel* reimpressoes_ = nullptr;
     QLabel* cancelados_ = nullptr;
+    QSet<QString> anulados_;  // the voided cheques (account and number)
 };

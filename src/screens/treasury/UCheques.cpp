@@ -646,7 +646,7 @@ void PaginaCheques::ApagarEsteCheque() {
     if (!ds.isActive() || ds.isEmpty())
         return;
     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
-                             QStringLiteral("Deseja Apagar este Cheque ?"))) {
+                             QStringLiteral("Deseja Apagar este Cheque ?"), true)) {
         grid_->setFocus();
         return;
     }
@@ -665,7 +665,7 @@ void PaginaCheques::ApagarMarcados() {
     if (!ds.isActive())
         return;
     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
-                             QStringLiteral("Deseja Apagar os Cheques marcados ?"))) {
+                             QStringLiteral("Deseja Apagar os Cheques marcados ?"), true)) {
         grid_->setFocus();
         return;
     }
