@@ -738,10 +738,16 @@ void TstImpressao::batchPrintsEachChequeOnce() {
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CHEQUEIMPRESSO WHERE DATAHORA > "
                                   "CURRENT_TIMESTAMP - 1")),
              2);
-    QVERIFY(messages_->messages.empty());
+    // The cheque without a payee was asked about first (a bearer cheque), Enter saying No.
+    QCOMPARE(messages_->texts(),
+             QStringList{QStringLiteral("O cheque nº 999 de R$ 935,00 não tem nominal "
+                                        "(fornecedor): sairia ao portador.\nDeseja imprimi-lo "
+                                        "assim mesmo?")});
+    QVERIFY(messages_->messages.front().defaultNo);
     QCOMPARE(QApplication::focusWidget(), page_->grade());
     // The second press finds nothing left to print and says nothing.
     printer_->clear();
+    messages_->clear();
     click(button.toLatin1().constData());
     QVERIFY(printer_->jobs.empty());
     QVERIFY(messages_->messages.empty());

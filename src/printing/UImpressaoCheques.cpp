@@ -54,6 +54,15 @@ QString ImpressaoCheques::perguntaRepetido(const DadosCheque& c) {
         .arg(numero(c.numCheque), c.conta);
 }
 
+QString ImpressaoCheques::perguntaAoPortador(const DadosCheque& c) {
+    return QStringLiteral(
+               "O cheque %1 de R$ %2 não tem nominal (fornecedor): sairia ao portador.\nDeseja "
+               "imprimi-lo assim mesmo?")
+        .arg(c.numCheque.isNull() ? QStringLiteral("sem número")
+                                  : QStringLiteral("nº ") + numero(c.numCheque),
+             c.valor.format(QStringLiteral("#,##0.00")));
+}
+
 bool ImpressaoCheques::destino(ModeloCheque modelo, QString& impressora, Deslocamento& d) {
     impressora = printService().defaultPrinter();
     if (impressora.isEmpty()) {
@@ -80,7 +89,7 @@ QVector<DadosCheque> ImpressaoCheques::imprimeFaces(ModeloCheque modelo,
     QSet<QString> noLote;
     try {
         for (const DadosCheque& c : cheques) {
-            bool de_novo = false;
+            bool deNovo = false;
             if (!c.numCheque.isNull()) {
                 const std::optional<ImpressaoCheque> antes =
                     registro::consulta(ctx_.DB_ZEL(), c.cdRecurso, c.numCheque);
@@ -93,17 +102,22 @@ QVector<DadosCheque> ImpressaoCheques::imprimeFaces(ModeloCheque modelo,
                     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
                                              perguntaReimpressao(*antes), true))
                         continue;
-                    de_novo = true;
+                    deNovo = true;
                 } else if (noLote.contains(chave)) {
                     if (!kit::messages().ask(kit::MessageService::Kind::Warning,
                                              perguntaRepetido(c), true))
                         continue;
-                    de_novo = true;
+                    deNovo = true;
                 }
                 noLote.insert(chave);
             }
+            // A cheque without a payee would go out to the bearer.
+            if (c.fornecedor.trimmed().isEmpty() &&
+                !kit::messages().ask(kit::MessageService::Kind::Warning, perguntaAoPortador(c),
+                                     true))
+                continue;
             aImprimir.append(c);
-            reimpressao.append(de_novo);
+            reimpressao.append(deNovo);
         }
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);

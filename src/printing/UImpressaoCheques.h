@@ -18,8 +18,8 @@ public:
 
     // The faces of the cheques on a bank's form. A number the register holds is asked
     // about first (printed before: print again?), a voided one is refused, and so is a
-    // number twice in the batch unless the operator says so. Returns the cheques that
-    // went to the printer: none when nothing was left, the register could not be
+    // number twice in the batch or a cheque without a payee unless the operator says so. Returns
+    // the cheques that went to the printer: none when nothing was left, the register could not be
     // read, or the printer did not take the job (the operator was told why).
     QVector<DadosCheque> imprimeFaces(ModeloCheque modelo, const QVector<DadosCheque>& cheques);
     // The register rows of the faces imprimeFaces() printed last, for the caller to
@@ -38,6 +38,8 @@ public:
     // The question before a number already printed is printed again.
     static QString perguntaReimpressao(const ImpressaoCheque& i);
     static QString perguntaRepetido(const DadosCheque& c);
+    // The question before a face without a payee (a bearer cheque) is printed.
+    static QString perguntaAoPortador(const DadosCheque& c);
 
 private:
     // The printer the job goes to and the layout's adjustment on it; false when there
