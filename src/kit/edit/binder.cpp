@@ -1,5 +1,6 @@
 #include "kit/edit/binder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,32 @@ void FieldBinder::bindLookup(LookupCombo* box, const QString& field) {
     });
     connect(box, &LookupCombo::valueChanged, this,
             [this, field](const QVariant& key) { store(field, key); });
+}
+
+void FieldBinder::bindMemo(MemoEdit* box, const QString& field) {
+    add(box, field, [this, box, field] {
+        const QString t = rowValue(ds_, field).toString();
+        if (box->text() != t) {
+            const QScopedValueRollback<bool> guard(loading_, true);
+            box->setText(t);
+        }
+    });
+    connect(box, &MemoEdit::textEdited, this, [this, field](const QString& t) {
+        if (!loading_)
+            store(field, t.isEmpty() ? QVariant() : QVariant(t));
+    });
+}
+
+void FieldBinder::bindCheck(QCheckBox* box, const QString& field, const QString& checked,
+                            const QString& unchecked) {
+    add(box, field, [this, box, field, checked] {
+        const QScopedValueRollback<bool> guard(loading_, true);
+        box->setChecked(rowValue(ds_, field).toString() == checked);
+    });
+    connect(box, &QCheckBox::toggled, this, [this, field, checked, unchecked](bool on) {
+        if (!loading_)
+            store(field, on ? checked : unchecked);
+    });
 }
 
 void FieldBinder::bindChoice(QComboBox* box, const QString& field,

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,7 @@ class DateEdit;
 class IntegerEdit;
 class LookupCombo;
 class MaskEdit;
+class MemoEdit;
 class MoneyEdit;
 
 // Edit boxes bound to the fields of a data set's current row, both ways: what the
@@ -37,6 +39,11 @@ public:
     void bindMoney(MoneyEdit* box, const QString& field);
     void bindMask(MaskEdit* box, const QString& field);
     void bindLookup(LookupCombo* box, const QString& field);
+    void bindMemo(MemoEdit* box, const QString& field);
+    // A check box that stores one of two letters ('S' ticked, 'N' not).
+    void bindCheck(QCheckBox* box, const QString& field,
+                   const QString& checked = QStringLiteral("S"),
+                   const QString& unchecked = QStringLiteral("N"));
     // A choice among stored values, each with the text shown. A stored value the box
     // does not list is shown as it is and kept unless the operator picks another.
     void bindChoice(QComboBox* box, const QString& field,

@@ -1,6 +1,7 @@
 #include "screens/base/UManutencao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,7 +64,10 @@ TFrmManutencao::TFrmManutencao(Contexto& contexto, Definition definition, kit::D
     // The list does not move under a row being edited.
     if (grid_)
         state_->addBrowseWidget(grid_);
-    state_->setEditFocus([this] { return editors_.value(def_.requiredColumn.toUpper()); });
+    state_->setEditFocus([this] {
+        return editors_.value(
+            (def_.focusColumn.isEmpty() ? def_.requiredColumn : def_.focusColumn).toUpper());
+    });
     state_->setBrowseFocus([this]() -> QVector<QWidget*> { return {grid_, pages_->tabBar()}; });
     state_->setAction(Command::Insert, [this] { insere(); });
     state_->setAction(Command::Edit, [this] { altera(); });
@@ -126,8 +130,21 @@ QWidget* TFrmManutencao::makeEditor(const Field& f) {
             box->setDialogTitle(f.lookup.title);
             if (!f.lookup.columns.isEmpty())
                 box->setDialogColumns(f.lookup.columns);
-            box->setClearable(f.column.compare(def_.requiredColumn, Qt::CaseInsensitive) != 0);
+            box->setClearable(
+                f.clearable >= 0 ? f.clearable == 1
+                                 : f.column.compare(def_.requiredColumn, Qt::CaseInsensitive) != 0);
             binder_->bindLookup(box, f.column);
+            return box;
+        }
+        case FieldKind::Memo: {
+            const int len = ds_->hasField(f.column) ? ds_->field(f.column).length : 0;
+            auto* box = new kit::MemoEdit(len, true, dataPanel_);
+            binder_->bindMemo(box, f.column);
+            return box;
+        }
+        case FieldKind::Check: {
+            auto* box = new QCheckBox(dataPanel_);
+            binder_->bindCheck(box, f.column);
             return box;
         }
         case FieldKind::Picture: {
@@ -151,8 +168,9 @@ void TFrmManutencao::buildLayout() {
         c->setObjectName(QStringLiteral("txtConsulta"));
         labels->addWidget(c);
     }
+    txtConsulta_ = labels->count() > 0 ? labels->itemAt(0)->widget() : nullptr;
     auto* k = new kit::CaptionLabel(
-        QStringLiteral("Cadastro"), [this] { mostraCadastro(); }, this);
+        def_.cadastroCaption, [this] { mostraCadastro(); }, this);
     k->setObjectName(QStringLiteral("txtCadastro"));
     labels->addWidget(k);
     labels->addStretch();
@@ -166,34 +184,39 @@ void TFrmManutencao::buildLayout() {
         consultaTab_ = new QWidget(pages_);
         consultaTab_->setObjectName(QStringLiteral("TabSheet_Consulta"));
         auto* cl = new QVBoxLayout(consultaTab_);
+        consultaLayout_ = cl;
         consultaTop_ = new QFrame(consultaTab_);
         consultaTop_->setObjectName(QStringLiteral("Painel_Consulta1"));
         auto* tl = new QHBoxLayout(consultaTop_);
         tl->setContentsMargins(2, 2, 2, 2);
-        auto* adicionar = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                          QStringLiteral("&Inserir"), consultaTop_);
-        adicionar->setObjectName(QStringLiteral("Adicionar"));
-        adicionar->setToolTip(QStringLiteral("Pemite inserir um novo registro"));
-        state_->addButton(Command::Insert, adicionar);
-        auto* abandonar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                          QStringLiteral("&Sair"), consultaTop_);
-        abandonar->setObjectName(QStringLiteral("Abandonar"));
-        abandonar->setToolTip(QStringLiteral("Fecha esta janela de cadastro"));
-        state_->addButton(Command::Close, abandonar);
-        tl->addWidget(adicionar);
-        tl->addWidget(abandonar);
-        tl->addStretch();
+        if (def_.consultaPadrao) {
+            auto* adicionar = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                              QStringLiteral("&Inserir"), consultaTop_);
+            adicionar->setObjectName(QStringLiteral("Adicionar"));
+            adicionar->setToolTip(QStringLiteral("Pemite inserir um novo registro"));
+            state_->addButton(Command::Insert, adicionar);
+            auto* abandonar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                              QStringLiteral("&Sair"), consultaTop_);
+            abandonar->setObjectName(QStringLiteral("Abandonar"));
+            abandonar->setToolTip(QStringLiteral("Fecha esta janela de cadastro"));
+            state_->addButton(Command::Close, abandonar);
+            tl->addWidget(adicionar);
+            tl->addWidget(abandonar);
+            tl->addStretch();
+        }
         cl->addWidget(consultaTop_);
-        grid_ = new kit::DataGrid(ds_, def_.grid, consultaTab_);
-        grid_->setObjectName(QStringLiteral("wwDBGrid1"));
-        grid_->setAccessibleName(def_.caption);
-        connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
-            if (EmEdicao(*ds_))
-                return;
-            mostraCadastro();
-            state_->run(Command::Edit);
-        });
-        cl->addWidget(grid_);
+        if (!def_.grid.isEmpty()) {
+            grid_ = new kit::DataGrid(ds_, def_.grid, consultaTab_);
+            grid_->setObjectName(QStringLiteral("wwDBGrid1"));
+            grid_->setAccessibleName(def_.caption);
+            connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
+                if (EmEdicao(*ds_))
+                    return;
+                mostraCadastro();
+                state_->run(Command::Edit);
+            });
+            cl->addWidget(grid_, 1);
+        }
         pages_->addTab(consultaTab_, QStringLiteral("Consulta   "));
     }
 
@@ -234,7 +257,18 @@ void TFrmManutencao::buildLayout() {
                 le->setReadOnly(true);
             editor->setEnabled(false);
         }
+        if (f.readOnly) {
+            if (auto* le = qobject_cast<QLineEdit*>(editor))
+                le->setReadOnly(true);
+            editor->setFocusPolicy(Qt::NoFocus);
+        }
         editors_.insert(f.column.toUpper(), editor);
+        // The box in a cell of its own, where a screen may put a button beside it.
+        auto* cellWidget = new QWidget(dataPanel_);
+        auto* cellLine = new QHBoxLayout(cellWidget);
+        cellLine->setContentsMargins(0, 0, 0, 0);
+        cellLine->addWidget(editor);
+        cells_.insert(f.column.toUpper(), cellLine);
         auto* label = new QLabel(f.label, dataPanel_);
         label->setObjectName(QStringLiteral("lbl_") + f.column);
         kit::FieldBinder::label(label, editor);
@@ -244,9 +278,10 @@ void TFrmManutencao::buildLayout() {
                 auto* box = new QGroupBox(f.group, dataPanel_);
                 g = new QFormLayout(box);
                 groups.insert(f.group, g);
+                groupBoxes_.insert(f.group, box);
                 form->addWidget(box);
             }
-            g->addRow(label, editor);
+            g->addRow(label, cellWidget);
             continue;
         }
         if (!f.sameLine || !line) {
@@ -255,7 +290,7 @@ void TFrmManutencao::buildLayout() {
         }
         auto* cell = new QVBoxLayout;
         cell->addWidget(label);
-        cell->addWidget(editor);
+        cell->addWidget(cellWidget);
         line->addLayout(cell);
     }
     for (int i = 0; i < form->count(); ++i)
@@ -271,7 +306,7 @@ void TFrmManutencao::buildLayout() {
     buttons_ = state_->addNavigator(navigator, nl, def_.consultation, true);
     nl->addStretch();
     ml->addWidget(navigator);
-    pages_->addTab(cadastroTab_, QStringLiteral("Cadastro   "));
+    pages_->addTab(cadastroTab_, def_.cadastroCaption + QStringLiteral("   "));
 
     // The tab-change guard.
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -316,6 +351,29 @@ void TFrmManutencao::mostraCadastro() {
     pages_->setCurrentWidget(cadastroTab_);
 }
 
+bool TFrmManutencao::cadastroVisivel() const {
+    return pages_->currentWidget() == cadastroTab_;
+}
+
+void TFrmManutencao::poeAoLado(const QString& column, QWidget* widget) {
+    if (QHBoxLayout* cell = cells_.value(column.toUpper()))
+        cell->addWidget(widget);
+}
+
+void TFrmManutencao::modoDialogo() {
+    dialogo_ = true;
+    setWindowFlag(Qt::Dialog, true);
+    if (consultaTab_)
+        pages_->setTabVisible(pages_->indexOf(consultaTab_), false);
+    if (txtConsulta_)
+        txtConsulta_->hide();
+    mostraCadastro();
+}
+
+bool TFrmManutencao::aplicaGravacao() {
+    return AplicaAtualizacoes(*ds_);
+}
+
 void TFrmManutencao::mostraRegistro() {
     binder_->load();
     mostraValoresExtras();
@@ -326,16 +384,22 @@ void TFrmManutencao::insere() {
         return;
     // The code is read first: when the database cannot give it, the screen stays as
     // it was.
-    QVariant max;
+    QVariant codigo;
     try {
-        max = ctx_.DB_ZEL().value(def_.maxSql);  // Qry_MAX, read now
+        if (!def_.codeProcedure.isEmpty()) {
+            codigo =
+                ctx_.DB_ZEL().callProcedure(def_.codeProcedure).value(QStringLiteral("CODIGO"));
+        } else {
+            const QVariant max = ctx_.DB_ZEL().value(def_.maxSql);  // Qry_MAX, read now
+            codigo = (max.isNull() ? 0 : max.toLongLong()) + 1;
+        }
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);
         return;
     }
     mostraCadastro();
     ds_->append();
-    ds_->setValue(def_.codeColumn, (max.isNull() ? 0 : max.toLongLong()) + 1);
+    ds_->setValue(def_.codeColumn, codigo);
     valoresIniciais();
 }
 
@@ -347,6 +411,7 @@ void TFrmManutencao::altera() {
         return;
     }
     ds_->edit();
+    aposAlterar();
 }
 
 void TFrmManutencao::deleta() {
@@ -357,6 +422,8 @@ void TFrmManutencao::deleta() {
         return;
     }
     if (kit::messages().confirm(def_.deleteQuestion)) {
+        if (!podeDeletar())
+            return;
         antesDeDeletar();
         ds_->remove();
         // A delete that could not be written leaves the row where it was.
@@ -368,6 +435,8 @@ void TFrmManutencao::deleta() {
 }
 
 bool TFrmManutencao::requiredEmpty() const {
+    if (def_.requiredColumn.isEmpty())
+        return false;
     QWidget* required = editors_.value(def_.requiredColumn.toUpper());
     if (auto* le = qobject_cast<QLineEdit*>(required))
         return le->text().trimmed().isEmpty();
@@ -394,7 +463,11 @@ void TFrmManutencao::grava() {
         kit::messages().warning(e.message());
         return;
     }
-    if (AplicaAtualizacoes(*ds_) || !ds_->hasPendingChanges())
+    if (aplicaGravacao()) {
+        depoisDeGravar();
+        return;
+    }
+    if (!ds_->hasPendingChanges())
         return;
     // Not written, and what was typed is still there: back to editing it, so that it
     // can be saved again or cancelled.
@@ -420,6 +493,7 @@ void TFrmManutencao::cancela() {
     if (!EmEdicao(*ds_))
         return;
     cancelPending();
+    depoisDeCancelar();
 }
 
 void TFrmManutencao::closeEvent(QCloseEvent* event) {
@@ -430,6 +504,7 @@ void TFrmManutencao::closeEvent(QCloseEvent* event) {
         }
         cancelPending();
     }
+    aoFechar();
     if (own_)
         own_->close();
     event->accept();
@@ -447,6 +522,13 @@ bool TFrmManutencao::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
             if (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->view()->isVisible())
                 return false;
+            if (def_.gridEdits && grid_ && w == grid_) {
+                if (!EmEdicao(*ds_)) {
+                    mostraCadastro();
+                    state_->run(Command::Edit);
+                }
+                return true;
+            }
             focusNextChild();
             return true;
         default:

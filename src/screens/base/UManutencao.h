@@ -13,9 +13,11 @@
 #include "kit/edit/editstate.h"
 #include "kit/ui/widgets/datagrid.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // The maintenance screen of a table: a consultation tab with a read-only grid and a
 // "Cadastro" tab with the boxes of the current row, the navigator buttons, the keys
@@ -34,7 +36,9 @@ public:
         Mask,
         Choice,
         Lookup,
-        Picture
+        Picture,
+        Memo,  // several lines of text
+        Check  // a check box storing 'S' or 'N'
     };
 
     // The list a Lookup field chooses from.
@@ -64,6 +68,8 @@ public:
         QString mask;                            // Mask
         QList<QPair<QString, QString>> choices;  // Choice: stored value, text shown
         Lookup lookup;                           // Lookup
+        bool readOnly = false;                   // shown only: never typed into, no tab stop
+        int clearable = -1;  // Lookup: Delete clears it (1) or not (0); -1: unless required
     };
 
     struct Definition {
@@ -78,6 +84,11 @@ public:
         QString requiredList;  // passed to AvisoCamposObrigatorios
         QString deleteQuestion = QStringLiteral("Deseja realmente deletar o registro ???");
         bool consultation = true;  // false: only the Cadastro tab, no movement buttons
+        QString cadastroCaption = QStringLiteral("Cadastro");  // the edit page ("Manutenção")
+        QString codeProcedure;       // the code from this server procedure (CODIGO), not maxSql
+        QString focusColumn;         // the box to type in first (default: the required one)
+        bool gridEdits = false;      // Enter on the grid edits its row, as a double click
+        bool consultaPadrao = true;  // Inserir and Sair on the consultation panel
     };
 
     // The screen works on its own data set, or on one it is given (kept open).
@@ -100,6 +111,12 @@ public:
     // Tab switching as the operator does it (with the guard).
     void mostraConsulta();
     void mostraCadastro();
+    bool cadastroVisivel() const;
+
+    // The dialog mode: a window of its own (shown through kit::showModal), only the
+    // edit page, its caption at the left edge.
+    void modoDialogo();
+    bool emDialogo() const { return dialogo_; }
 
 protected:
     // Runs after the confirmation of a delete, before the row is deleted.
@@ -112,14 +129,33 @@ protected:
     virtual void gravaValoresExtras() {}
     // Refreshes what the screen shows beyond the edit boxes.
     virtual void mostraValoresExtras() {}
+    // Runs after the confirmation of a delete; false keeps the row (the screen says why).
+    virtual bool podeDeletar() { return true; }
+    // Runs when an edit has started.
+    virtual void aposAlterar() {}
+    // Writes the posted row (and whatever goes with it, in the same transaction);
+    // false when it was not written (the operator was told).
+    virtual bool aplicaGravacao();
+    virtual void depoisDeGravar() {}
+    virtual void depoisDeCancelar() {}
+    // The window is closing (its closing was not refused).
+    virtual void aoFechar() {}
     // The lists of the Lookup fields, by column.
     kit::DataSet* lista(const QString& column) const { return lookups_.value(column.toUpper()); }
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QWidget* consultaPanel() const { return consultaTop_; }
+    QFrame* consultaPanel() const { return consultaTop_; }
+    // The consultation page's layout: what a screen adds below the grid.
+    QVBoxLayout* consultaLayout() const { return consultaLayout_; }
     QWidget* dataPanel() const { return dataPanel_; }
+    kit::DataGrid* grade() const { return grid_; }
+    kit::FieldBinder& binder() { return *binder_; }
+    // The group box of the data panel with this title.
+    QWidget* grupo(const QString& title) const { return groupBoxes_.value(title); }
+    // Puts a widget (a button) beside the box of a field.
+    void poeAoLado(const QString& column, QWidget* widget);
     Contexto& contexto() { return ctx_; }
     // Loads the current row into the edit boxes.
     void mostraRegistro();
@@ -140,9 +176,14 @@ private:
     std::unique_ptr<kit::DataSet> own_;
     kit::DataSet* ds_;
     QTabWidget* pages_ = nullptr;
+    QVBoxLayout* consultaLayout_ = nullptr;
+    QHash<QString, QWidget*> groupBoxes_;
+    QHash<QString, QHBoxLayout*> cells_;
+    QWidget* txtConsulta_ = nullptr;
+    bool dialogo_ = false;
     QWidget* consultaTab_ = nullptr;
     QWidget* cadastroTab_ = nullptr;
-    QWidget* consultaTop_ = nullptr;
+    QFrame* consultaTop_ = nullptr;
     QFrame* dataPanel_ = nullptr;
     kit::DataGrid* grid_ = nullptr;
     QHash<QString, QPushButton*> buttons_;

@@ -96,6 +96,44 @@ TextEdit::TextEdit(int maxLength, bool upperCase, QWidget* parent) : QLineEdit(p
     setValidator(new TextValidator(upperCase, this));
 }
 
+MemoEdit::MemoEdit(int maxLength, bool upperCase, QWidget* parent)
+    : QPlainTextEdit(parent), maxLength_(maxLength), upperCase_(upperCase) {
+    setTabChangesFocus(true);
+    setMaximumHeight(fontMetrics().lineSpacing() * 3 + 12);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoEdit::corrige);
+}
+
+void MemoEdit::setText(const QString& t) {
+    if (toPlainText() == t)
+        return;
+    const QSignalBlocker block(this);
+    setPlainText(t);
+}
+
+void MemoEdit::corrige() {
+    if (corrigindo_)
+        return;
+    const QString typed = toPlainText();
+    QString t = isLatin1(typed) ? typed : foldToLatin1(typed);
+    if (upperCase_) {
+        const QString upper = t.toUpper();
+        if (isLatin1(upper))
+            t = upper;
+    }
+    if (maxLength_ > 0 && t.size() > maxLength_)
+        t.truncate(maxLength_);
+    if (t != typed) {
+        const int pos = std::min<int>(textCursor().position(), static_cast<int>(t.size()));
+        corrigindo_ = true;
+        setPlainText(t);
+        QTextCursor c = textCursor();
+        c.setPosition(pos);
+        setTextCursor(c);
+        corrigindo_ = false;
+    }
+    emit textEdited(t);
+}
+
 namespace {
 
 // Digits only; a key or a paste with anything else is refused, and the box says why.

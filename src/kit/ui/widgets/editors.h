@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QValidator>
 #include <optional>
 
@@ -42,6 +43,26 @@ class TextEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextEdit(int maxLength, bool upperCase = true, QWidget* parent = nullptr);
+};
+
+// A multi-line box for a text column: at most the column's length, turned to ISO8859_1
+// (and to upper case) as it is typed, like TextEdit. Tab leaves it.
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoEdit(int maxLength, bool upperCase = true, QWidget* parent = nullptr);
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    int maxLength() const { return maxLength_; }
+
+signals:
+    void textEdited(const QString& text);
+
+private:
+    void corrige();
+    int maxLength_;
+    bool upperCase_;
+    bool corrigindo_ = false;
 };
 
 // Digits only, for integer columns; anything else is refused with a word at the box.
