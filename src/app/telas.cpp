@@ -1,6 +1,7 @@
 #include "app/telas.h"
 
 #include "app/UPrincipal.h"
+#include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/registries/UCadEmpresa.h"
 #include "screens/registries/UCadastros.h"
 #include "screens/treasury/UCadLancamento.h"
@@ -33,4 +34,6 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmCadEmpresa>());
     main.registerScreen(QStringLiteral("Impressao_de_cheques_e_Lancamentos"), Kind::Child,
                         child<TFrmCadLancamento>());
+    main.registerScreen(QStringLiteral("ManutenodeContratos1"), Kind::Child,
+                        child<TFrmCadContratoEmpenho>());
 }

@@ -38,7 +38,9 @@ int showModal(QWidget& window) {
         // The handler may install another one for a window it opens in turn.
         ModalHandler h = handler();
         window.show();
-        return h(window);
+        h(window);
+        auto* dialog = qobject_cast<QDialog*>(&window);
+        return dialog ? dialog->result() : 0;
     }
     if (auto* dialog = qobject_cast<QDialog*>(&window))
         return dialog->exec();

@@ -12,11 +12,11 @@ namespace kit {
 
 // Shows the window modally and returns when it is closed: a QDialog's result, or
 // for any other window 0. With a handler installed, the handler gets the window
-// instead (shown but not waited for) and its answer is returned.
+// instead (shown but not waited for); a QDialog's result is then what it left.
 int showModal(QWidget& window);
 
 // What a test puts in the operator's place; returns the one it replaces.
-using ModalHandler = std::function<int(QWidget& window)>;
+using ModalHandler = std::function<void(QWidget& window)>;
 ModalHandler setModalHandler(ModalHandler handler);
 
 }  // namespace kit

@@ -32,17 +32,6 @@ TFrmManutencao::TFrmManutencao(Contexto& contexto, Definition definition, kit::D
     : QWidget(parent), ctx_(contexto), def_(std::move(definition)) {
     setObjectName(def_.objectName);
     setWindowTitle(def_.caption);
-    if (external) {
-        ds_ = external;
-        if (!ds_->isActive())
-            ds_->open();
-    } else {
-        own_ = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
-        own_->setObjectName(QStringLiteral("Tb_Principal"));
-        own_->setSql(def_.sql);
-        own_->open();
-        ds_ = own_.get();
-    }
     for (const Field& f : def_.fields) {
         if (f.kind != FieldKind::Lookup)
             continue;
@@ -52,6 +41,23 @@ TFrmManutencao::TFrmManutencao(Contexto& contexto, Definition definition, kit::D
         list->open();
         lookups_.insert(f.column.toUpper(), list.get());
         lookupLists_.push_back(std::move(list));
+    }
+    if (external) {
+        ds_ = external;
+        if (!ds_->isActive())
+            ds_->open();
+    } else {
+        own_ = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
+        own_->setObjectName(QStringLiteral("Tb_Principal"));
+        own_->setSql(def_.sql);
+        for (const LookupField& l : def_.lookupFields)
+            for (const Field& f : def_.fields)
+                if (f.kind == FieldKind::Lookup &&
+                    f.column.compare(l.listColumn, Qt::CaseInsensitive) == 0)
+                    own_->addLookupField(l.name, l.keyField, lookups_.value(f.column.toUpper()),
+                                         f.lookup.keyField, l.displayField);
+        own_->open();
+        ds_ = own_.get();
     }
     binder_ = new kit::FieldBinder(ds_, this);
     state_ = new kit::EditState(ds_, this);

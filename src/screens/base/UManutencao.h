@@ -72,6 +72,15 @@ public:
         int clearable = -1;  // Lookup: Delete clears it (1) or not (0); -1: unless required
     };
 
+    // A field of the main data set looked up in the list of a Lookup field (its name,
+    // the main data set's key field, the Lookup field's column, the list's field shown).
+    struct LookupField {
+        QString name;
+        QString keyField;
+        QString listColumn;
+        QString displayField;
+    };
+
     struct Definition {
         QString objectName;  // "FrmCadRecurso"
         QString caption;     // window caption
@@ -89,6 +98,7 @@ public:
         QString focusColumn;         // the box to type in first (default: the required one)
         bool gridEdits = false;      // Enter on the grid edits its row, as a double click
         bool consultaPadrao = true;  // Inserir and Sair on the consultation panel
+        QVector<LookupField> lookupFields;
     };
 
     // The screen works on its own data set, or on one it is given (kept open).
@@ -100,6 +110,8 @@ public:
     const Definition& definition() const { return def_; }
     QWidget* editor(const QString& column) const { return editors_.value(column.toUpper()); }
     kit::EditState& estado() { return *state_; }
+    // The consultation list (null when the screen has a list of its own).
+    kit::DataGrid* grade() const { return grid_; }
 
     // The commands of the navigator, as the buttons and keys call them.
     void Inserir();
@@ -150,7 +162,6 @@ protected:
     // The consultation page's layout: what a screen adds below the grid.
     QVBoxLayout* consultaLayout() const { return consultaLayout_; }
     QWidget* dataPanel() const { return dataPanel_; }
-    kit::DataGrid* grade() const { return grid_; }
     kit::FieldBinder& binder() { return *binder_; }
     // The group box of the data panel with this title.
     QWidget* grupo(const QString& title) const { return groupBoxes_.value(title); }

@@ -1,0 +1,462 @@
+#include "screens/commitments/UCadContratoEmpenho.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/U_Biblioteca.h"
+#include "kit/core/messages.h"
+#include "kit/edit/binder.h"
+#include "kit/edit/editstate.h"
+#include "kit/ui/widgets/captionlabel.h"
+#include "kit/ui/widgets/datagrid.h"
+#include "kit/ui/widgets/editors.h"
+#include "kit/ui/widgets/lookup.h"
+#include "screens/commitments/UCadFornecEmpenho.h"
+
+using kit::Money;
+using Field = TFrmManutencao::Field;
+using Kind = TFrmManutencao::FieldKind;
+
+namespace {
+
+const QColor kAzulClaro(0xB8, 0xDC, 0xF8);  // 16309688: a group the user may not change
+
+TFrmManutencao::Lookup fornecedores() {
+    return {
+        QStringLiteral("SELECT * FROM FORNECEDOR ORDER BY NOME ASC"),
+        QStringLiteral("CDFORNECEDOR"),
+        QStringLiteral("NOME"),
+        QStringLiteral("Escolha o Fornecedor"),
+        {kit::GridColumn("NOME", "FORNECEDOR", 60), kit::GridColumn("CPFCNPJ", "CPF/CNPJ", 18)}};
+}
+
+TFrmManutencao::Definition definicao() {
+    TFrmManutencao::Definition d;
+    d.objectName = QStringLiteral("FrmCadContratoEmpenho");
+    d.caption = QStringLiteral("Manutenção de Contratos");
+    d.sql = QStringLiteral(
+        "SELECT * FROM  CONTRATO WHERE CDCONTRATO = 0 ORDER BY NUMCONTRATO, DTABERTURA");
+    d.codeColumn = QStringLiteral("CDCONTRATO");
+    d.codeProcedure = QStringLiteral("INCREMENTA_CD_CONTRATO");
+    d.cadastroCaption = QStringLiteral("Manutenção");
+    d.focusColumn = QStringLiteral("NUMCONTRATO");
+    d.gridEdits = true;
+    d.consultaPadrao = false;
+    d.deleteQuestion = QStringLiteral("Deseja realmente deletar este Contrato?");
+    const QString money = QStringLiteral("#,##0.00");
+    d.grid = {kit::GridColumn("NUMCONTRATO", "Nº CONTRATO", 14),
+              kit::GridColumn("DTCONTRATO", "DATA", 10),
+              kit::GridColumn("VENCIMENTO", "VENCIMENTO", 10),
+              kit::GridColumn("fornecdedor", "FORNECEDOR", 35),
+              kit::GridColumn("HISTORICO", "HISTÓRICO", 40),
+              kit::GridColumn("VALORCONTRATO", "VALOR", 14).asMoney(money),
+              kit::GridColumn("SALDOCONTRATO", "SALDO", 14).asMoney(money),
+              kit::GridColumn("NUMLICITACAO", "Nº LICITACAO", 14),
+              kit::GridColumn("DTABERTURA", "DT ABERTURA", 10)};
+    const char* contrato = "CONTRATO";
+    const char* licitacao = "LICITAÇÃO";
+    Field saldo{"SALDO CONTRATO", "SALDOCONTRATO", Kind::Money, contrato};
+    saldo.readOnly = true;
+    Field fornecedor{"FORNECEDOR", "CDFORNECEDOR", Kind::Lookup, contrato};
+    fornecedor.lookup = fornecedores();
+    fornecedor.clearable = 0;
+    Field modalidade{"MODALIDADE", "CDMODALIDADE", Kind::Lookup, licitacao};
+    modalidade.lookup = {QStringLiteral("SELECT * FROM MODALIDADE ORDER BY DESCRICAO"),
+                         QStringLiteral("CDMODALIDADE"),
+                         QStringLiteral("DESCRICAO"),
+                         QStringLiteral("Escolha a Modalidade"),
+                         {kit::GridColumn("DESCRICAO", "MODALIDADE", 50)}};
+    modalidade.clearable = 0;
+    d.fields = {{"Nº CONTRATO", "NUMCONTRATO", Kind::Text, contrato},
+                {"DATA ", "DTCONTRATO", Kind::Date, contrato},
+                {"VALOR", "VALORCONTRATO", Kind::Money, contrato},
+                {"VENCIMENTO", "VENCIMENTO", Kind::Date, contrato},
+                saldo,
+                fornecedor,
+                {"Nº LICITAÇÃO", "NUMLICITACAO", Kind::Text, licitacao},
+                {"DATA ABERT.", "DTABERTURA", Kind::Date, licitacao},
+                modalidade,
+                {"Nº MODALID.", "NUMMODALIDADE", Kind::Text, licitacao},
+                {"Nº PROC. ADM", "NUMPROCESSOADM", Kind::Text, licitacao},
+                {"HISTÓRICO", "HISTORICO", Kind::Text, licitacao}};
+    d.lookupFields = {{QStringLiteral("fornecdedor"), QStringLiteral("CDFORNECEDOR"),
+                       QStringLiteral("CDFORNECEDOR"), QStringLiteral("NOME")}};
+    return d;
+}
+
+Money dinheiro(const QVariant& v) {
+    return v.isNull() || !v.isValid() ? Money() : v.value<Money>();
+}
+
+}  // namespace
+
+QString TFrmCadContratoEmpenho::tituloFechado() {
+    return QStringLiteral("     Notas/Parcelas do Contrato   »»");
+}
+
+TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* parent)
+    : TFrmManutencao(contexto, definicao(), nullptr, parent) {
+    setProperty("abreMaximizada", true);
+    kit::DataSet& ds = dataSet();
+
+    // The search.
+    auto* painel = consultaPanel();
+    auto* linha = qobject_cast<QHBoxLayout*>(painel->layout());
+    auto* busca = new QGroupBox(QStringLiteral("DADOS PARA A CONSULTA"), painel);
+    busca->setObjectName(QStringLiteral("GroupBox_Consulta"));
+    auto* g = new QHBoxLayout(busca);
+    const auto rotulo = [&](const QString& text, QWidget* box) {
+        auto* l = new QLabel(text, busca);
+        kit::FieldBinder::label(l, box);
+        g->addWidget(l);
+        g->addWidget(box);
+    };
+    numeroBusca_ = new kit::TextEdit(14, true, busca);
+    numeroBusca_->setObjectName(QStringLiteral("edit_NumContrato"));
+    kit::fitWidth(numeroBusca_, kit::longestText(14));
+    rotulo(QStringLiteral("Nº CONTRATO"), numeroBusca_);
+    inicioBusca_ = new kit::DateEdit(busca);
+    inicioBusca_->setObjectName(QStringLiteral("edit_datain"));
+    rotulo(QStringLiteral("DATA INICIAL"), inicioBusca_);
+    fimBusca_ = new kit::DateEdit(busca);
+    fimBusca_->setObjectName(QStringLiteral("edit_datafin"));
+    rotulo(QStringLiteral("DATA FINAL"), fimBusca_);
+    fornecedorBusca_ =
+        new kit::LookupCombo(lista(QStringLiteral("CDFORNECEDOR")), QStringLiteral("CDFORNECEDOR"),
+                             QStringLiteral("NOME"), busca);
+    fornecedorBusca_->setObjectName(QStringLiteral("Edit_fornecedor"));
+    fornecedorBusca_->setDialogTitle(QStringLiteral("Escolha o Fornecedor"));
+    fornecedorBusca_->setDialogColumns(fornecedores().columns);
+    fornecedorBusca_->setClearable(true);
+    fornecedorBusca_->setMinimumWidth(260);
+    rotulo(QStringLiteral("FORNECEDOR"), fornecedorBusca_);
+    linha->addWidget(busca);
+    auto* consultar = kit::commandButton(painel, "Consultar", QStringLiteral("&Consultar"),
+                                         QStringLiteral("Consulta registros desejados"));
+    connect(consultar, &QPushButton::clicked, this, &TFrmCadContratoEmpenho::Consultar);
+    linha->addWidget(consultar);
+    auto* sair = kit::commandButton(painel, "Abandonar", QStringLiteral("&Sair"),
+                                    QStringLiteral("Fecha esta janela de cadastro"));
+    estado().addButton(kit::EditState::Command::Close, sair);
+    linha->addWidget(sair);
+    linha->addStretch();
+    estado().addBrowseWidget(busca);
+    estado().addBrowseWidget(consultar);
+
+    // Contracts due today or earlier, or without a due date, in red.
+    grade()->setCellColours([](const kit::DataSet& d, int row, const QString&) {
+        const QDate venc = d.valueAt(row, QStringLiteral("VENCIMENTO")).toDate();
+        const bool vencido = !venc.isValid() || venc <= QDate::currentDate();
+        return std::pair<QColor, QColor>(vencido ? QColor(Qt::red) : QColor(), QColor());
+    });
+
+    // The invoices of the contract's commitments, in a strip below the list.
+    notas_ = std::make_unique<kit::DataSet>(&contexto.DB_ZEL());
+    notas_->setObjectName(QStringLiteral("TB_NotasDoContrato"));
+    notas_->setSql(QStringLiteral(
+        "SELECT N.CDEMPENHO, N.CDNOTAS, N.DTNOTA, N.SALDO, N.NUMNOTA, N.CDFORNECEDOR, N.CDLOCAL, "
+        "E.NUMEMPENHO, N.HISTORICO, N.VALORBRUTO FROM NOTA N JOIN EMPENHO E ON E.CDEMPENHO = "
+        "N.CDEMPENHO WHERE E.CDCONTRATO = :PCDCONTRATO ORDER BY N.DTNOTA, N.NUMNOTA"));
+    auto* faixa = new QFrame(this);
+    faixa->setObjectName(QStringLiteral("Pn_Notas"));
+    auto* fl = new QVBoxLayout(faixa);
+    fl->setContentsMargins(0, 0, 0, 0);
+    tituloNotas_ = new kit::CaptionLabel(
+        tituloFechado(), [this] { alternaNotas(); }, faixa);
+    tituloNotas_->setObjectName(QStringLiteral("lbl_NotasContrato"));
+    fl->addWidget(tituloNotas_);
+    const QString money = QStringLiteral("#,##0.00");
+    auto* gradeNotas = new kit::DataGrid(notas_.get(),
+                                         {kit::GridColumn("NUMNOTA", "Nº  NOTA", 14),
+                                          kit::GridColumn("NUMEMPENHO", "Nº  EMPENHO", 14),
+                                          kit::GridColumn("VALORBRUTO", "VALOR", 16).asMoney(money),
+                                          kit::GridColumn("SALDO", "SALDO", 16).asMoney(money),
+                                          kit::GridColumn("HISTORICO", "HISTORICO", 60)},
+                                         faixa);
+    gradeNotas->setObjectName(QStringLiteral("Grid_NotasContrato"));
+    gradeNotas->setAccessibleName(QStringLiteral("Notas/Parcelas do Contrato"));
+    gradeNotas->setFixedHeight(115 - 26);
+    notasGrade_ = gradeNotas;
+    fl->addWidget(gradeNotas);
+    consultaLayout()->addWidget(faixa);
+    mostraNotas(false);
+    connect(&ds, &kit::DataSet::currentChanged, this, &TFrmCadContratoEmpenho::carregaNotas);
+    connect(&ds, &kit::DataSet::rowsReset, this, &TFrmCadContratoEmpenho::carregaNotas);
+
+    // The quick supplier registration, beside the supplier.
+    auto* f = new QPushButton(QStringLiteral("F"), this);
+    f->setObjectName(QStringLiteral("Bt_CadFornecedor"));
+    f->setToolTip(QStringLiteral("Efetua Cadastro de Fornecedores"));
+    f->setAccessibleName(QStringLiteral("Efetua Cadastro de Fornecedores"));
+    f->setFocusPolicy(Qt::NoFocus);
+    f->setFixedWidth(28);
+    connect(f, &QPushButton::clicked, this, [this] {
+        TFrmCadFornecEmpenho::executa(this->contexto(), this);
+        try {
+            lista(QStringLiteral("CDFORNECEDOR"))->refresh();
+        } catch (const fb::Error& e) {
+            this->contexto().MostraErroBanco(e);
+        }
+        kit::EditState::placeFocus(this, editor(QStringLiteral("CDFORNECEDOR")));
+    });
+    poeAoLado(QStringLiteral("CDFORNECEDOR"), f);
+
+    // Leaving the number runs its check; leaving the value recomputes the balance.
+    connect(qobject_cast<QLineEdit*>(editor(QStringLiteral("NUMCONTRATO"))),
+            &QLineEdit::editingFinished, this, [this] {
+                if (EmEdicao(dataSet()) && !emDialogo())
+                    confereNumero();
+            });
+    connect(qobject_cast<kit::MoneyEdit*>(editor(QStringLiteral("VALORCONTRATO"))),
+            &kit::MoneyEdit::left, this, &TFrmCadContratoEmpenho::calculaSaldo);
+
+    // The procurement data only for those who may change it.
+    if (contexto.usuario.alteraEmpLicitacao != QLatin1String("S"))
+        if (QWidget* l = grupo(QStringLiteral("LICITAÇÃO"))) {
+            l->setEnabled(false);
+            for (QWidget* box : l->findChildren<QWidget*>()) {
+                QPalette p = box->palette();
+                p.setColor(QPalette::Base, kAzulClaro);
+                box->setPalette(p);
+            }
+        }
+    kit::EditState::placeFocus(this, numeroBusca_);
+}
+
+TFrmCadContratoEmpenho::~TFrmCadContratoEmpenho() = default;
+
+bool TFrmCadContratoEmpenho::notasAbertas() const {
+    return !notasGrade_->isHidden();
+}
+
+void TFrmCadContratoEmpenho::mostraNotas(bool abertas) {
+    notasGrade_->setVisible(abertas);
+    if (!abertas) {
+        tituloNotas_->setText(tituloFechado());
+        return;
+    }
+    kit::DataSet& ds = dataSet();
+    const bool temContrato = ds.isActive() && !ds.isEmpty();
+    tituloNotas_->setText(QStringLiteral("     Notas/Parcelas do Contrato Nº [ ") +
+                          (temContrato ? ds.text(QStringLiteral("NUMCONTRATO")) : QString()) +
+                          QStringLiteral(" ] «« "));
+}
+
+void TFrmCadContratoEmpenho::alternaNotas() {
+    mostraNotas(notasGrade_->isHidden());
+}
+
+void TFrmCadContratoEmpenho::carregaNotas() {
+    kit::DataSet& ds = dataSet();
+    if (!ds.isActive() || ds.isEmpty() || ds.state() == kit::DataSet::State::Insert) {
+        notas_->close();
+        return;
+    }
+    try {
+        notas_->close();
+        notas_->setParam(QStringLiteral("PCDCONTRATO"), ds.value(QStringLiteral("CDCONTRATO")));
+        notas_->open();
+    } catch (const fb::Error& e) {
+        contexto().MostraErroBanco(e);
+        return;
+    }
+    mostraNotas(true);
+}
+
+void TFrmCadContratoEmpenho::Consultar() {
+    if (numeroBusca_->text().trimmed().isEmpty() && inicioBusca_->isEmpty() &&
+        fimBusca_->isEmpty() && fornecedorBusca_->text().trimmed().isEmpty()) {
+        kit::messages().information(QStringLiteral("Entre com algum dado para a busca!"));
+        kit::EditState::placeFocus(this, numeroBusca_);
+        return;
+    }
+    for (kit::DateEdit* d : {inicioBusca_, fimBusca_})
+        if (!d->isAcceptable()) {
+            kit::messages().warning(
+                QStringLiteral("A data \"%1\" não é uma data válida!").arg(d->text()));
+            kit::EditState::placeFocus(this, d);
+            return;
+        }
+    // A supplier whose name was erased does not filter.
+    if (fornecedorBusca_->text().trimmed().isEmpty())
+        fornecedorBusca_->setValue(QVariant());
+    const QString numero = numeroBusca_->text().trimmed();
+    const QDate inicio = inicioBusca_->date(), fim = fimBusca_->date();
+    const QVariant fornecedor = fornecedorBusca_->value();
+    kit::DataSet& ds = dataSet();
+    try {
+        ds.close();
+        ds.setFiltered(false);
+        ds.setSql(QStringLiteral("SELECT *    FROM CONTRATO   ORDER BY NUMCONTRATO,DTABERTURA"));
+        ds.open();
+    } catch (const fb::Error& e) {
+        contexto().MostraErroBanco(e);
+        return;
+    }
+    // The criteria are applied to the loaded contracts, not by the database.
+    ds.setFilter([numero, inicio, fim, fornecedor](const kit::DataSet& d) {
+        if (!numero.isEmpty() && !d.text(QStringLiteral("NUMCONTRATO")).startsWith(numero))
+            return false;
+        const QDate dia = d.value(QStringLiteral("DTCONTRATO")).toDate();
+        if (inicio.isValid() && (!dia.isValid() || dia < inicio))
+            return false;
+        if (fim.isValid() && (!dia.isValid() || dia > fim))
+            return false;
+        if (!fornecedor.isNull() &&
+            d.value(QStringLiteral("CDFORNECEDOR")).toString() != fornecedor.toString())
+            return false;
+        return true;
+    });
+    ds.setFiltered(true);
+    estado().update();
+    kit::EditState::placeFocus(this, grade());
+}
+
+void TFrmCadContratoEmpenho::valoresIniciais() {
+    kit::DataSet& ds = dataSet();
+    ds.setValue(QStringLiteral("CDUSUARIO"), contexto().CdUsuarioAtual());
+    ds.setValue(QStringLiteral("TIRAIMPRESSAO"), QStringLiteral("S"));
+    numeroLembrado_.clear();
+}
+
+void TFrmCadContratoEmpenho::aposAlterar() {
+    numeroLembrado_ = dataSet().text(QStringLiteral("NUMCONTRATO"));
+}
+
+bool TFrmCadContratoEmpenho::confereNumero() {
+    if (conferindo_)
+        return true;
+    const QString numero = dataSet().text(QStringLiteral("NUMCONTRATO")).trimmed();
+    if (numero.isEmpty() || numero == numeroLembrado_)
+        return true;
+    kit::DataSet q(&contexto().DB_ZEL());
+    q.setSql(QStringLiteral(
+        "SELECT CDCONTRATO,  F.NOME, DTCONTRATO, U.NOME AS NOME_USU, NUMCONTRATO FROM CONTRATO C "
+        "LEFT JOIN FORNECEDOR F ON C.CDFORNECEDOR = F.CDFORNECEDOR LEFT JOIN USUARIO U ON "
+        "C.CDUSUARIO = U.CDUSUARIO WHERE NUMCONTRATO = :PNUMCONTRATO"));
+    q.setParam(QStringLiteral("PNUMCONTRATO"), numero);
+    try {
+        q.open();
+    } catch (const fb::Error& e) {
+        contexto().MostraErroBanco(e);
+        return false;
+    }
+    if (q.isEmpty())
+        return true;
+    conferindo_ = true;
+    const bool outro = kit::messages().ask(
+        kit::MessageService::Kind::Warning,
+        QStringLiteral("Já Existe um Contrato Nº [") + q.text(QStringLiteral("NUMCONTRATO")) +
+            QStringLiteral("] Lançado no Sistema!\n\nFornecedor: ") +
+            q.text(QStringLiteral("NOME")) + QStringLiteral("\nData: ") +
+            q.value(QStringLiteral("DTCONTRATO")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+            QStringLiteral("\nLançado por: ") + q.text(QStringLiteral("NOME_USU")) +
+            QStringLiteral("\n\nDESEJA COLOCAR OUTRO Nº DE CONTRATO?"));
+    conferindo_ = false;
+    if (outro) {
+        kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
+        return false;
+    }
+    return true;
+}
+
+void TFrmCadContratoEmpenho::calculaSaldo() {
+    kit::DataSet& ds = dataSet();
+    if (!EmEdicao(ds))
+        return;
+    const QVariant v = ds.value(QStringLiteral("VALORCONTRATO"));
+    if (v.isNull() || dinheiro(v) <= Money())
+        return;
+    QVariant faturado;
+    try {
+        faturado = contexto().DB_ZEL().value(
+            QStringLiteral("SELECT sum(N.valorbruto) as valor FROM NOTA N, EMPENHO E WHERE  "
+                           "N.CDEMPENHO = E.CDEMPENHO AND    E.CDCONTRATO = :PCdContrato"),
+            {{QStringLiteral("PCdContrato"), ds.value(QStringLiteral("CDCONTRATO"))}});
+    } catch (const fb::Error& e) {
+        contexto().MostraErroBanco(e);
+        return;
+    }
+    Money saldo = dinheiro(v) - dinheiro(faturado);
+    if (saldo < Money())
+        saldo = Money();
+    ds.setValue(QStringLiteral("SALDOCONTRATO"), QVariant::fromValue(saldo));
+}
+
+bool TFrmCadContratoEmpenho::podeGravar() {
+    kit::DataSet& ds = dataSet();
+    const bool falta = ds.isNull(QStringLiteral("CDFORNECEDOR")) ||
+                       ds.text(QStringLiteral("NUMCONTRATO")).trimmed().isEmpty() ||
+                       ds.isNull(QStringLiteral("VALORCONTRATO"));
+    if (emDialogo()) {
+        if (falta) {
+            kit::messages().warning(
+                QStringLiteral("Digite o numero do Contrato, o Fornecedor e o Valor!"));
+            return false;
+        }
+        return true;
+    }
+    if (!confereNumero())
+        return false;
+    if (falta) {
+        contexto().AvisoCamposObrigatorios(
+            QStringLiteral("(Nº Contrato, Fornecedor, Valor Contrato)"));
+        kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
+        return false;
+    }
+    return true;
+}
+
+bool TFrmCadContratoEmpenho::podeDeletar() {
+    QVariant empenho;
+    try {
+        empenho = contexto().DB_ZEL().value(
+            QStringLiteral("SELECT E.NUMEMPENHO FROM EMPENHO  E where E.CDCONTRATO = :pCDCONTRATO"),
+            {{QStringLiteral("pCDCONTRATO"), dataSet().value(QStringLiteral("CDCONTRATO"))}});
+    } catch (const fb::Error& e) {
+        contexto().MostraErroBanco(e);
+        return false;
+    }
+    if (!empenho.isValid() || empenho.isNull())
+        return true;
+    // A commitment without number is tied all the same.
+    kit::messages().warning(QStringLiteral("Este Contrato Não Pode ser Apagado! \n\nO Empenho nº") +
+                            empenho.toString() +
+                            QStringLiteral(" esta vinculado a este contrato!"));
+    return false;
+}
+
+void TFrmCadContratoEmpenho::depoisDeGravar() {
+    numeroLembrado_ = dataSet().text(QStringLiteral("NUMCONTRATO"));
+    if (emDialogo()) {
+        salvo_ = true;
+        codigoSalvo_ = dataSet().value(QStringLiteral("CDCONTRATO"));
+        close();
+    }
+}
+
+void TFrmCadContratoEmpenho::depoisDeCancelar() {
+    if (emDialogo()) {
+        salvo_ = false;
+        close();
+    }
+}
+
+void TFrmCadContratoEmpenho::preparaDialogo(const QString& numero, const QVariant& fornecedor) {
+    modoDialogo();
+    salvo_ = false;
+    codigoSalvo_ = QVariant();
+    Inserir();
+    kit::DataSet& ds = dataSet();
+    if (!EmEdicao(ds))
+        return;
+    ds.setValue(QStringLiteral("NUMCONTRATO"), numero);
+    ds.setValue(QStringLiteral("CDFORNECEDOR"), fornecedor);
+    if (auto* n = qobject_cast<QLineEdit*>(editor(QStringLiteral("NUMCONTRATO"))))
+        n->setReadOnly(true);
+    editor(QStringLiteral("CDFORNECEDOR"))->setEnabled(false);
+    kit::EditState::placeFocus(this, editor(QStringLiteral("DTCONTRATO")));
+}
