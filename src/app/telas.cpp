@@ -2,6 +2,7 @@
 
 #include "app/UPrincipal.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
+#include "screens/commitments/UCadEmpenho.h"
 #include "screens/registries/UCadEmpresa.h"
 #include "screens/registries/UCadastros.h"
 #include "screens/treasury/UCadLancamento.h"
@@ -36,4 +37,6 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmCadLancamento>());
     main.registerScreen(QStringLiteral("ManutenodeContratos1"), Kind::Child,
                         child<TFrmCadContratoEmpenho>());
+    main.registerScreen(QStringLiteral("Manutencao_de_Empenhos"), Kind::Child,
+                        child<TFrmCadEmpenho>());
 }

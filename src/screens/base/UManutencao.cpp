@@ -366,6 +366,17 @@ void TFrmManutencao::poeAoLado(const QString& column, QWidget* widget) {
         cell->addWidget(widget);
 }
 
+void TFrmManutencao::adicionaGradeConsulta(kit::DataGrid* grid) {
+    gradesConsulta_.append(grid);
+    state_->addBrowseWidget(grid);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (EmEdicao(*ds_))
+            return;
+        mostraCadastro();
+        state_->run(Command::Edit);
+    });
+}
+
 void TFrmManutencao::modoDialogo() {
     dialogo_ = true;
     setWindowFlag(Qt::Dialog, true);
@@ -528,7 +539,8 @@ bool TFrmManutencao::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
             if (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->view()->isVisible())
                 return false;
-            if (def_.gridEdits && grid_ && w == grid_) {
+            if (def_.gridEdits && ((grid_ && w == grid_) ||
+                                   gradesConsulta_.contains(qobject_cast<kit::DataGrid*>(w)))) {
                 if (!EmEdicao(*ds_)) {
                     mostraCadastro();
                     state_->run(Command::Edit);

@@ -167,6 +167,9 @@ protected:
     QWidget* grupo(const QString& title) const { return groupBoxes_.value(title); }
     // Puts a widget (a button) beside the box of a field.
     void poeAoLado(const QString& column, QWidget* widget);
+    // A list of the consultation page that is the screen's own: browsed only; a double
+    // click (and, with gridEdits, Enter) edits the current row of the main data set.
+    void adicionaGradeConsulta(kit::DataGrid* grid);
     Contexto& contexto() { return ctx_; }
     // Loads the current row into the edit boxes.
     void mostraRegistro();
@@ -191,6 +194,7 @@ private:
     QHash<QString, QWidget*> groupBoxes_;
     QHash<QString, QHBoxLayout*> cells_;
     QWidget* txtConsulta_ = nullptr;
+    QVector<QPointer<kit::DataGrid>> gradesConsulta_;
     bool dialogo_ = false;
     QWidget* consultaTab_ = nullptr;
     QWidget* cadastroTab_ = nullptr;

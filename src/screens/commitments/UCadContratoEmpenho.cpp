@@ -411,20 +411,20 @@ bool TFrmCadContratoEmpenho::podeGravar() {
 }
 
 bool TFrmCadContratoEmpenho::podeDeletar() {
-    QVariant empenho;
+    kit::DataSet q(&contexto().DB_ZEL());
+    q.setSql(
+        QStringLiteral("SELECT E.NUMEMPENHO FROM EMPENHO  E where E.CDCONTRATO = :pCDCONTRATO"));
+    q.setParam(QStringLiteral("pCDCONTRATO"), dataSet().value(QStringLiteral("CDCONTRATO")));
     try {
-        empenho = contexto().DB_ZEL().value(
-            QStringLiteral("SELECT E.NUMEMPENHO FROM EMPENHO  E where E.CDCONTRATO = :pCDCONTRATO"),
-            {{QStringLiteral("pCDCONTRATO"), dataSet().value(QStringLiteral("CDCONTRATO"))}});
+        q.open();
     } catch (const fb::Error& e) {
         contexto().MostraErroBanco(e);
         return false;
     }
-    if (!empenho.isValid() || empenho.isNull())
+    if (q.isEmpty())
         return true;
-    // A commitment without number is tied all the same.
     kit::messages().warning(QStringLiteral("Este Contrato Não Pode ser Apagado! \n\nO Empenho nº") +
-                            empenho.toString() +
+                            q.text(QStringLiteral("NUMEMPENHO")) +
                             QStringLiteral(" esta vinculado a este contrato!"));
     return false;
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+// "Manutenção de Empenhos": commitments found by their own data or by an invoice's,
+// each with its invoices typed in a grid while the commitment is edited and written
+// with it in one transaction, tied to a contract by its number. The invoice screen
+// opens it in a dialog mode to register a commitment an invoice names.
+
+#include <memory>
+
+#include "screens/base/UManutencao.h"
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kit {
+class DateEdit;
+class LookupCombo;
+class TextEdit;
+}  // namespace kit
+
+class TFrmCadEmpenho : public TFrmManutencao {
+    Q_OBJECT
+public:
+    explicit TFrmCadEmpenho(Contexto& contexto, QWidget* parent = nullptr);
+    ~TFrmCadEmpenho() override;
+
+    kit::DataSet& Tb_Empenho() { return dataSet(); }
+    kit::DataSet& Tb_Nota() { return *notas_; }
+    kit::DataSet& TB_CONSULTA() { return *consultaNotas_; }
+    kit::DataSet& TB_CONSULTA1() { return *consultaEmpenhos_; }
+    kit::DataSet& TB_CONSULTA_NumCont() { return *contratos_; }
+    kit::DataSet& locais() { return *locais_; }
+
+    // The search boxes and lists.
+    QRadioButton* porEmpenho() const { return porEmpenho_; }
+    QRadioButton* porNota() const { return porNota_; }
+    QGroupBox* grupoBusca() const { return grupoBusca_; }
+    QLabel* rotuloNumero() const { return rotuloNumero_; }
+    kit::TextEdit* numeroBusca() const { return numeroBusca_; }
+    kit::DateEdit* inicioBusca() const { return inicioBusca_; }
+    kit::DateEdit* fimBusca() const { return fimBusca_; }
+    kit::LookupCombo* fornecedorBusca() const { return fornecedorBusca_; }
+    kit::LookupCombo* localBusca() const { return localBusca_; }
+    kit::DataGrid* gradeNotas() const { return gradeNotas_; }
+    kit::DataGrid* gradeEmpenhos() const { return gradeEmpenhos_; }
+
+    // "&Consultar" in the mode of the radio buttons.
+    void Consultar();
+    // "Inserir Documentos a Pagar": the invoice grid of the commitment being edited.
+    void InserirDocumentos();
+    // The button beside the contract number: the supplier's contracts to choose from.
+    void BuscaContrato();
+
+    // The dialog mode of the invoice screen: a new commitment with the typed number and
+    // the invoice's supplier, neither of which can be changed.
+    void preparaDialogo(const QString& numero, const QVariant& fornecedor);
+    bool aceito() const { return aceito_; }
+    QVariant codigoAceito() const { return codigoAceito_; }
+
+protected:
+    void valoresIniciais() override;
+    void aposAlterar() override;
+    bool podeGravar() override;
+    bool podeDeletar() override;
+    bool aplicaGravacao() override;
+    void depoisDeGravar() override;
+    void depoisDeCancelar() override;
+    void aoFechar() override;
+
+private:
+    void modoBusca();
+    void carregaEmpenho();
+    void carregaNotas();
+    void reexecutaConsultas();
+    // Leaving the number: a number another commitment has is asked about.
+    bool confereNumero();
+    // Leaving the contract number: the contract it names, chosen or registered.
+    void vinculaContrato();
+    // Opens the contract chooser over TB_CONSULTA_NumCont; true when one was taken.
+    bool escolheContrato();
+    kit::DataSet* consultaAtual() const;
+
+    std::unique_ptr<kit::DataSet> notas_, locais_, consultaNotas_, consultaEmpenhos_, contratos_;
+    QRadioButton* porEmpenho_ = nullptr;
+    QRadioButton* porNota_ = nullptr;
+    QGroupBox* grupoBusca_ = nullptr;
+    QLabel* rotuloNumero_ = nullptr;
+    kit::TextEdit* numeroBusca_ = nullptr;
+    kit::DateEdit* inicioBusca_ = nullptr;
+    kit::DateEdit* fimBusca_ = nullptr;
+    kit::LookupCombo* fornecedorBusca_ = nullptr;
+    kit::LookupCombo* localBusca_ = nullptr;
+    QStackedWidget* grades_ = nullptr;
+    kit::DataGrid* gradeNotas_ = nullptr;
+    kit::DataGrid* gradeEmpenhos_ = nullptr;
+    QWidget* inserirDocumentos_ = nullptr;
+    QString numeroLembrado_;
+    QString contratoLembrado_;
+    bool numeroAceito_ = true;
+    bool contratoAceito_ = true;
+    bool conferindo_ = false;
+    bool aceito_ = false;
+    QVariant codigoAceito_;
+};
