@@ -606,7 +606,7 @@ void TstCheques::contextMenu() {
         .replace(QStringLiteral("Verso|"), QStringLiteral("Verso*|"))
         .replace(QStringLiteral("Recibo|"), QStringLiteral("Recibo*|"));
     const QString quick =
-        QStringLiteral("|-|Cadastrar Fornecedor (Nominal)|Cadastrar Atividade|Cadastrar Empenho*");
+        QStringLiteral("|-|Cadastrar Fornecedor (Nominal)|Cadastrar Atividade|Cadastrar Empenho");
     // Before the first search.
     QCOMPARE(
         shown(),

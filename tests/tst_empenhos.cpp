@@ -24,7 +24,11 @@
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "screens/commitments/UCadFornecEmpenho.h"
+#include "screens/commitments/UCadNota.h"
 #include "screens/commitments/UCadNotaEmp.h"
+#include "screens/commitments/UEscolheEmpenho.h"
+#include "screens/treasury/UCadLancamento.h"
+#include "screens/treasury/UCheques.h"
 #include "testdb.h"
 
 using kit::Money;
@@ -72,6 +76,23 @@ private slots:
     void commitmentDialogMode();
     void commitmentChangedElsewhere();
 
+    void invoiceSearch_data();
+    void invoiceSearch();
+    void invoiceInsertAndSave();
+    void invoiceCommitmentLink_data();
+    void invoiceCommitmentLink();
+    void invoiceCommitmentButton();
+    void invoiceBalanceAndDelete();
+    void invoiceChangedElsewhere();
+    void invoiceFromEntryScreen();
+
+    void pickerSearch_data();
+    void pickerSearch();
+    void pickerCharges_data();
+    void pickerCharges();
+    void pickerBoxesClearEachOther();
+    void pickerFromChequeGrid();
+
 private:
     template <class Screen>
     Screen* open(const char* entry);
@@ -81,6 +102,10 @@ private:
     void contracts();
     void commitments();
     TFrmCadEmpenho* searchCommitment(const QString& numero);
+    void invoices();
+    TFrmCadNota* searchInvoice(const QString& numero);
+    // The treasury screen on resource 1, a new entry started when asked.
+    TFrmCadLancamento* entryScreen(bool insert);
     // Types into a cell of the current row of an editable grid (its editor).
     void typeIn(kit::EditGrid* grid, int column, const QString& text);
     int count(const QString& sql) { return db_->value(sql).toInt(); }
@@ -949,6 +974,696 @@ void TstEmpenhos::commitmentChangedElsewhere() {
     QCOMPARE(db_->value(QStringLiteral("SELECT VALOREMPENHO FROM EMPENHO WHERE CDEMPENHO = 1"))
                  .value<Money>(),
              reais("650,00"));
+}
+
+// ---------------------------------------------------------------- invoices
+
+void TstEmpenhos::invoices() {
+    commitments();
+    // Without a locality: never found by the search.
+    insert("NOTA", {{"CDNOTAS", 4},
+                    {"NUMNOTA", "603"},
+                    {"CDFORNECEDOR", 2},
+                    {"VALORBRUTO", dinheiro("10,00")},
+                    {"SALDO", dinheiro("10,00")}});
+}
+
+TFrmCadNota* TstEmpenhos::searchInvoice(const QString& numero) {
+    auto* s = open<TFrmCadNota>("Manutencao_de_Notas");
+    if (!s)
+        return nullptr;
+    s->numeroBusca()->setText(numero);
+    QTest::mouseClick(button(s, "Consultar"), Qt::LeftButton);
+    return s;
+}
+
+void TstEmpenhos::invoiceSearch_data() {
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QDate>("fim");
+    QTest::addColumn<QVariant>("fornecedor");
+    QTest::addColumn<QVariant>("local");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("number's beginning")
+        << "50" << QDate() << QDate() << kNulo << kNulo << "501,502";
+    QTest::newRow("locality alone: every invoice there, none without one")
+        << "" << QDate() << QDate() << kNulo << QVariant(3) << "501,502,601";
+    QTest::newRow("supplier") << "" << QDate() << QDate() << QVariant(2) << kNulo << "601";
+    QTest::newRow("dates") << "" << QDate(2026, 3, 1) << QDate(2026, 3, 31) << kNulo << kNulo
+                           << "601";
+    QTest::newRow("a quote or a percent sign finds what it names")
+        << "5'%" << QDate() << QDate() << kNulo << kNulo << "";
+    QTest::newRow("nothing filled") << "" << QDate() << QDate() << kNulo << kNulo << "-";
+}
+
+void TstEmpenhos::invoiceSearch() {
+    QFETCH(QString, numero);
+    QFETCH(QDate, inicio);
+    QFETCH(QDate, fim);
+    QFETCH(QVariant, fornecedor);
+    QFETCH(QVariant, local);
+    QFETCH(QString, found);
+    invoices();
+    auto* s = open<TFrmCadNota>("Manutencao_de_Notas");
+    QVERIFY(s);
+    QCOMPARE(s->windowTitle(), QStringLiteral("Manutenção de Notas"));
+    QCOMPARE(QApplication::focusWidget(), s->numeroBusca());
+    s->numeroBusca()->setText(numero);
+    s->inicioBusca()->setDate(inicio);
+    s->fimBusca()->setDate(fim);
+    s->fornecedorBusca()->setValue(fornecedor);
+    s->localBusca()->setValue(local);
+    QTest::mouseClick(button(s, "Consultar"), Qt::LeftButton);
+    if (found == QLatin1String("-")) {
+        QCOMPARE(messages_->last(), QStringLiteral("Entre com algum dado para a busca!"));
+        QCOMPARE(QApplication::focusWidget(), s->numeroBusca());
+        return;
+    }
+    QStringList got;
+    kit::DataSet& ds = s->Tb_Nota();
+    for (int i = 0; i < ds.recordCount(); ++i)
+        got << ds.valueAt(i, QStringLiteral("NUMNOTA")).toString();
+    QCOMPARE(got.join(QLatin1Char(',')), found);
+    QVERIFY(messages_->texts().isEmpty());
+}
+
+void TstEmpenhos::invoiceInsertAndSave() {
+    invoices();
+    auto* s = searchInvoice(QStringLiteral("60"));
+    QTest::keyClick(s->grade(), Qt::Key_F4);
+    QVERIFY(s->cadastroVisivel());
+    QWidget* fornecedor = s->editor(QStringLiteral("CDFORNECEDOR"));
+    QVERIFY(QApplication::focusWidget() == fornecedor ||
+            fornecedor->isAncestorOf(QApplication::focusWidget()));
+    kit::DataSet& ds = s->Tb_Nota();
+    QVERIFY(ds.value(QStringLiteral("CDNOTAS")).toInt() > 0);
+    QCOMPARE(ds.value(QStringLiteral("NOTAELETRONICA")).toString(), QStringLiteral("N"));
+    QCOMPARE(ds.value(QStringLiteral("TIRAIMPRESSAO")).toString(), QStringLiteral("S"));
+    QCOMPARE(ds.value(QStringLiteral("CDLOCAL")).toInt(), 3);
+    QVERIFY(ds.isNull(QStringLiteral("CDEMPENHO")) && ds.isNull(QStringLiteral("CDFORNECEDOR")));
+    // A new invoice needs supplier, number, a value above zero, locality and date.
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(messages_->last(),
+             QStringLiteral("Peencha os campos! (Fornecedor,Nº Nota,Valor,Local,Data)"));
+    QVERIFY(ds.isEditing());
+    ds.setValue(QStringLiteral("CDFORNECEDOR"), 2);
+    type(s->editor(QStringLiteral("NUMNOTA")), QStringLiteral("nf 7'a"));
+    type(s->editor(QStringLiteral("DTNOTA")), QStringLiteral("05032026"));
+    messages_->clear();
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(messages_->texts().size(), 1);  // still no value
+    type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("250,00"));
+    auto* eletronica = qobject_cast<QCheckBox*>(s->editor(QStringLiteral("NOTAELETRONICA")));
+    eletronica->setFocus();
+    QTest::keyClick(eletronica, Qt::Key_Space);
+    messages_->clear();
+    QTest::keyClick(s, Qt::Key_F7);
+    QVERIFY(messages_->texts().isEmpty());
+    QVERIFY(!ds.isEditing());
+    const QVariant codigo = ds.value(QStringLiteral("CDNOTAS"));
+    QCOMPARE(db_->value(QStringLiteral("SELECT NUMNOTA || '|' || NOTAELETRONICA || '|' || SALDO "
+                                       "|| '|' || CDUSUARIO || '|' || CDLOCAL || '|' || "
+                                       "COALESCE(CDEMPENHO, 0) FROM NOTA WHERE CDNOTAS = :C"),
+                        {{QStringLiteral("C"), codigo}})
+                 .toString(),
+             QStringLiteral("NF 7'A|S|250.00|1|3|0"));
+    // The list shows it, the electronic invoice ticked.
+    QTest::keyClick(s, Qt::Key_F8);
+    s->mostraConsulta();
+    QVERIFY(ds.locate(QStringLiteral("CDNOTAS"), codigo));
+    const QModelIndex cell = s->grade()->model()->index(ds.currentIndex(), 7);
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(s->grade()->model()->headerData(7, Qt::Horizontal).toString(),
+             QStringLiteral("NT ELET."));
+    // Closing: gone from the menu's instances.
+    QTest::mouseClick(button(s, "Abandonar"), Qt::LeftButton);
+    QTRY_VERIFY(!main_->screenInstance(QStringLiteral("Manutencao_de_Notas")));
+}
+
+void TstEmpenhos::invoiceCommitmentLink_data() {
+    QTest::addColumn<QString>("nota");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("janela");  // what the operator does in the window that opens
+    QTest::addColumn<bool>("resposta");   // to "Deseja cadastrar empenho agora?"
+    QTest::addColumn<QVariant>("empenho");
+    QTest::addColumn<int>("fornecedor");
+    QTest::addColumn<QString>("message");  // empty: saved
+    const QString refused =
+        QStringLiteral("Impossivel Gravar esta nota.\n\nNão existe Empenho cadastrado com o Nº [");
+    QTest::newRow("one commitment: linked, the invoice's supplier kept")
+        << "601"
+        << "11/2026"
+        << "" << false << QVariant(2) << 2 << "";
+    QTest::newRow("several: the one chosen, with its supplier")
+        << "601"
+        << "DUP/2026"
+        << "4" << false << QVariant(4) << 1 << "";
+    QTest::newRow("several, none chosen: not saved")
+        << "601"
+        << "DUP/2026"
+        << "cancel" << false << kNulo << 2 << refused + QStringLiteral("DUP/2026]");
+    QTest::newRow("none, not registered: not saved")
+        << "601"
+        << "999/2026"
+        << "" << false << kNulo << 2 << refused + QStringLiteral("999/2026]");
+    QTest::newRow("none, registered on the spot") << "601"
+                                                  << "999/2026"
+                                                  << "gravar" << true << QVariant(-1) << 2 << "";
+    QTest::newRow("emptied: no commitment any more") << "501"
+                                                     << ""
+                                                     << "" << false << kNulo << 1 << "";
+}
+
+void TstEmpenhos::invoiceCommitmentLink() {
+    QFETCH(QString, nota);
+    QFETCH(QString, numero);
+    QFETCH(QString, janela);
+    QFETCH(bool, resposta);
+    QFETCH(QVariant, empenho);
+    QFETCH(int, fornecedor);
+    QFETCH(QString, message);
+    invoices();
+    for (int cd : {4, 5})
+        insert("EMPENHO",
+               {{"CDEMPENHO", cd}, {"NUMEMPENHO", "DUP/2026"}, {"CDFORNECEDOR", cd == 4 ? 1 : 2}});
+    QVERIFY_DB(db_->execute(QStringLiteral(
+        "UPDATE NOTA SET NUMEMPENHO = '10/2026', CDFORNECEDOR = 1 WHERE CDNOTAS = 1")));
+    auto* s = searchInvoice(nota);
+    QTest::keyClick(s->grade(), Qt::Key_Return);
+    kit::DataSet& ds = s->Tb_Nota();
+    QVERIFY(ds.isEditing());
+    int janelas = 0;
+    kit::setModalHandler([&](QWidget& w) {
+        ++janelas;
+        QApplication::setActiveWindow(&w);
+        if (auto* mostra = qobject_cast<TFrmMostraEmpenho*>(&w)) {
+            QCOMPARE(s->TB_CONSULTANUMEMP().recordCount(), 2);
+            if (janela == QLatin1String("cancel")) {
+                QTest::mouseClick(button(mostra, "Bt_Cancelar"), Qt::LeftButton);
+            } else {
+                QVERIFY(s->TB_CONSULTANUMEMP().locate(QStringLiteral("CDEMPENHO"), janela.toInt()));
+                QTest::mouseClick(button(mostra, "Bt_OK"), Qt::LeftButton);
+            }
+        } else if (auto* cadastro = qobject_cast<TFrmCadEmpenho*>(&w)) {
+            QCOMPARE(cadastro->Tb_Empenho().value(QStringLiteral("NUMEMPENHO")).toString(), numero);
+            QTest::mouseClick(button(cadastro, "Gravar"), Qt::LeftButton);
+        } else {
+            QFAIL("unexpected window");
+        }
+    });
+    messages_->answer(resposta);
+    type(s->editor(QStringLiteral("NUMEMPENHO")), numero);
+    QCOMPARE(janelas, janela.isEmpty() ? 0 : 1);
+    messages_->clear();
+    messages_->answer(false);  // asked again at the save: not this time
+    QTest::keyClick(s, Qt::Key_F7);
+    const QString cdnotas = ds.value(QStringLiteral("CDNOTAS")).toString();
+    if (!message.isEmpty()) {
+        QCOMPARE(messages_->last(), message);
+        QVERIFY(ds.isEditing());
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE CDEMPENHO IS NULL AND "
+                                           "CDNOTAS = ") +
+                            cdnotas)
+                     .toInt(),
+                 1);
+        QTest::keyClick(s, Qt::Key_F8);
+        return;
+    }
+    QVERIFY(messages_->texts().isEmpty());
+    QVERIFY(!ds.isEditing());
+    const QVariant gravado =
+        db_->value(QStringLiteral("SELECT CDEMPENHO FROM NOTA WHERE CDNOTAS = ") + cdnotas);
+    if (empenho.toInt() == -1)  // the one just registered
+        QCOMPARE(gravado,
+                 db_->value(QStringLiteral("SELECT CDEMPENHO FROM EMPENHO WHERE NUMEMPENHO = "
+                                           "'999/2026' AND CDFORNECEDOR = 2")));
+    else
+        QCOMPARE(gravado.isNull() ? QVariant() : QVariant(gravado.toInt()), empenho);
+    QCOMPARE(db_->value(QStringLiteral("SELECT CDFORNECEDOR FROM NOTA WHERE CDNOTAS = ") + cdnotas)
+                 .toInt(),
+             fornecedor);
+}
+
+void TstEmpenhos::invoiceCommitmentButton() {
+    invoices();
+    auto* s = open<TFrmCadNota>("Manutencao_de_Notas");
+    QTest::keyClick(s, Qt::Key_F4);
+    QPushButton* busca = button(s, "Bt_BuscaEmpenho");
+    QCOMPARE(busca->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(busca, Qt::LeftButton);
+    QCOMPARE(messages_->last(), QStringLiteral("Escolha o Fornecedor!"));
+    QWidget* fornecedor = s->editor(QStringLiteral("CDFORNECEDOR"));
+    QVERIFY(QApplication::focusWidget() == fornecedor ||
+            fornecedor->isAncestorOf(QApplication::focusWidget()));
+    s->Tb_Nota().setValue(QStringLiteral("CDFORNECEDOR"), 2);
+    QStringList listed;
+    kit::setModalHandler([&](QWidget& w) {
+        QApplication::setActiveWindow(&w);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Consulta de empenhos"));
+        kit::DataSet& e = s->TB_CONSULTANUMEMP();
+        for (int i = 0; i < e.recordCount(); ++i)
+            listed << e.valueAt(i, QStringLiteral("NUMEMPENHO")).toString();
+        QTest::keyClick(&w, Qt::Key_Escape);  // nothing chosen: back to the number
+    });
+    QTest::mouseClick(busca, Qt::LeftButton);
+    QCOMPARE(listed, QStringList{QStringLiteral("200/2026")});
+    QApplication::setActiveWindow(main_);  // offscreen, not reactivated after a dialog
+    QCOMPARE(QApplication::focusWidget(), s->editor(QStringLiteral("NUMEMPENHO")));
+    kit::setModalHandler([&](QWidget& w) {
+        QApplication::setActiveWindow(&w);
+        QTest::mouseClick(button(&w, "Bt_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(busca, Qt::LeftButton);
+    QCOMPARE(s->Tb_Nota().value(QStringLiteral("CDEMPENHO")).toInt(), 3);
+    QCOMPARE(s->Tb_Nota().value(QStringLiteral("NUMEMPENHO")).toString(),
+             QStringLiteral("200/2026"));
+    QApplication::setActiveWindow(main_);
+    QCOMPARE(QApplication::focusWidget(), s->editor(QStringLiteral("DTNOTA")));
+}
+
+void TstEmpenhos::invoiceBalanceAndDelete() {
+    invoices();
+    for (int cd : {1, 2})
+        insert("LANCAMENTO", {{"CDLANCAMENTO", cd},
+                              {"DATA", QDate(2026, 2, cd)},
+                              {"TIPO", "D"},
+                              {"VALOR", dinheiro(cd == 1 ? "30,00" : "20,00")},
+                              {"VALORBRUTO", dinheiro(cd == 1 ? "30,00" : "20,00")},
+                              {"CDRECURSO", 1},
+                              {"CDATIVIDADE", 1},
+                              {"CDNOTAS", 1},
+                              {"NUMNOTA", "501"}});
+    QVERIFY_DB(
+        db_->execute(QStringLiteral("UPDATE NOTA SET SALDO = 999, DTNOTA = CURRENT_DATE, "
+                                    "CDFORNECEDOR = 1 WHERE CDNOTAS = 1")));
+    auto* s = searchInvoice(QStringLiteral("501"));
+    const auto saldo = [this] {
+        return db_->value(QStringLiteral("SELECT SALDO FROM NOTA WHERE CDNOTAS = 1"))
+            .value<Money>();
+    };
+    // Re-saving works the balance out from the entries; a new value too.
+    QTest::keyClick(s->grade(), Qt::Key_Return);
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(saldo(), reais("50,00"));
+    s->mostraConsulta();
+    QTest::keyClick(s->grade(), Qt::Key_Return);
+    type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("120,00"));
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(saldo(), reais("70,00"));
+    // Below what was paid: saved, with a negative balance.
+    s->mostraConsulta();
+    QTest::keyClick(s->grade(), Qt::Key_Return);
+    type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("40,00"));
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(saldo(), reais("-10,00"));
+    // Paid invoices stay.
+    s->mostraConsulta();
+    messages_->clear();
+    QTest::keyClick(s->grade(), Qt::Key_F6);
+    QCOMPARE(messages_->texts(),
+             (QStringList{QStringLiteral("Deseja realmente deletar esta nota?"),
+                          QStringLiteral("Esta nota Não Pode ser Apagadoa \n\nPorque a nota nº "
+                                         "501 já foi paga!")}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE CDNOTAS = 1")), 1);
+    // An unpaid one goes; No keeps it.
+    s->numeroBusca()->setText(QStringLiteral("601"));
+    QTest::mouseClick(button(s, "Consultar"), Qt::LeftButton);
+    messages_->answer(false);
+    QTest::keyClick(s->grade(), Qt::Key_F6);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE CDNOTAS = 3")), 1);
+    QTest::keyClick(s->grade(), Qt::Key_F6);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE CDNOTAS = 3")), 0);
+    QCOMPARE(s->Tb_Nota().recordCount(), 0);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isEnabled());
+}
+
+void TstEmpenhos::invoiceChangedElsewhere() {
+    invoices();
+    auto* s = searchInvoice(QStringLiteral("601"));
+    QTest::keyClick(s->grade(), Qt::Key_Return);
+    type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("45,00"));
+    // Another workstation pays part of it meanwhile.
+    insert("LANCAMENTO", {{"CDLANCAMENTO", 1},
+                          {"DATA", QDate(2026, 3, 3)},
+                          {"TIPO", "D"},
+                          {"VALOR", dinheiro("15,00")},
+                          {"VALORBRUTO", dinheiro("15,00")},
+                          {"CDRECURSO", 1},
+                          {"CDATIVIDADE", 1},
+                          {"CDNOTAS", 3},
+                          {"NUMNOTA", "601"}});
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(messages_->messages.size(), size_t(1));
+    QVERIFY(messages_->last().contains(QStringLiteral("outra estação")));
+    QVERIFY(s->Tb_Nota().isEditing());
+    QCOMPARE(db_->value(QStringLiteral("SELECT VALORBRUTO || '|' || SALDO FROM NOTA WHERE "
+                                       "CDNOTAS = 3"))
+                 .toString(),
+             QStringLiteral("40.00|25.00"));
+}
+
+TFrmCadLancamento* TstEmpenhos::entryScreen(bool insert) {
+    QAction* a = main_->findChild<QAction*>(QStringLiteral("Impressao_de_cheques_e_Lancamentos"));
+    a->trigger();
+    auto* t = qobject_cast<TFrmCadLancamento*>(
+        main_->screenInstance(QStringLiteral("Impressao_de_cheques_e_Lancamentos")));
+    if (!t)
+        return nullptr;
+    t->recursoBox()->dialogHook = [](kit::LookupDialog& d) {
+        return d.windowTitle() == QLatin1String("Escolha o Recurso") &&
+               d.grid()->dataModel()->dataSet()->locate(QStringLiteral("CDRECURSO"), 1);
+    };
+    messages_->answer(insert);
+    t->recursoBox()->showDialog();
+    return t;
+}
+
+void TstEmpenhos::invoiceFromEntryScreen() {
+    TFrmCadLancamento* t = entryScreen(true);
+    QVERIFY(t && t->tb_lancamentoL().isEditing());
+    QPushButton* n = t->findChild<QPushButton*>(QStringLiteral("Bt_CadNota"));
+    QVERIFY(n->isEnabled());
+    bool shown = false;
+    kit::setModalHandler([&](QWidget& w) {
+        auto* s = qobject_cast<TFrmCadNota*>(&w);
+        QVERIFY(s);
+        shown = true;
+        QApplication::setActiveWindow(s);
+        QVERIFY(s->isWindow() && s->Tb_Nota().isEditing() && s->cadastroVisivel());
+        kit::DataSet& ds = s->Tb_Nota();
+        ds.setValue(QStringLiteral("CDFORNECEDOR"), 1);
+        type(s->editor(QStringLiteral("NUMNOTA")), QStringLiteral("900"));
+        type(s->editor(QStringLiteral("DTNOTA")), QDate::currentDate().toString("ddMMyyyy"));
+        type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("80,00"));
+        QTest::keyClick(s, Qt::Key_F7);
+        QVERIFY(!ds.isEditing());
+        QVERIFY(s->close());
+    });
+    QTest::mouseClick(n, Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE NUMNOTA = '900' AND SALDO = "
+                                  "80")),
+             1);
+    QVERIFY(!main_->screenInstance(QStringLiteral("Manutencao_de_Notas")));
+    QVERIFY(t->tb_lancamentoL().isEditing());
+    QApplication::setActiveWindow(main_);  // offscreen, the main window is not reactivated
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->isEnabled() && t->isAncestorOf(focus));
+}
+
+// ---------------------------------------------------------------- the invoice picker
+
+void TstEmpenhos::pickerSearch_data() {
+    QTest::addColumn<int>("busca");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("found");  // sorted
+    QTest::newRow("invoice number: its beginning, no balance no row")
+        << int(TFrmEscolheEmpenho::PorNota) << "12"
+        << "12,12/2008,120";
+    QTest::newRow("invoice number: also without commitment")
+        << int(TFrmEscolheEmpenho::PorNota) << "60"
+        << "601,603";
+    QTest::newRow("commitment number: only invoices with commitment")
+        << int(TFrmEscolheEmpenho::PorEmpenho) << "10/"
+        << "112,12,12/2008,120,501";
+    QTest::newRow("supplier of the commitment")
+        << int(TFrmEscolheEmpenho::PorFornecedor) << "SANTOS"
+        << "";
+    QTest::newRow("supplier, another") << int(TFrmEscolheEmpenho::PorFornecedor) << "PAPEL"
+                                       << "112,12,12/2008,120,501,502";
+    QTest::newRow("a quote") << int(TFrmEscolheEmpenho::PorNota) << "1'"
+                             << "";
+}
+
+void TstEmpenhos::pickerSearch() {
+    QFETCH(int, busca);
+    QFETCH(QString, texto);
+    QFETCH(QString, found);
+    invoices();
+    int cd = 10;
+    for (const char* numero : {"12", "120", "12/2008", "112", "12Z"})
+        insert("NOTA", {{"CDNOTAS", cd++},
+                        {"CDEMPENHO", 1},
+                        {"NUMNOTA", numero},
+                        {"VALORBRUTO", dinheiro("5,00")},
+                        {"SALDO", dinheiro(QLatin1String(numero) == "12Z" ? "0,00" : "5,00")},
+                        {"CDLOCAL", 3}});
+    TFrmCadLancamento* t = entryScreen(true);
+    QVERIFY(t);
+    QStringList got;
+    QString focusAfter;
+    kit::setModalHandler([&](QWidget& w) {
+        auto* picker = qobject_cast<TFrmEscolheEmpenho*>(&w);
+        QVERIFY(picker);
+        QApplication::setActiveWindow(picker);
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Localização de Nota/Contrato"));
+        QLineEdit* box = picker->caixa(TFrmEscolheEmpenho::Busca(busca));
+        box->setFocus();
+        QTest::keyClicks(box, texto);
+        QTest::keyClick(box, Qt::Key_Return);
+        focusAfter = QApplication::focusWidget()->objectName();
+        kit::DataSet* list = picker->grade()->dataModel()->dataSet();
+        for (int i = 0; list->isActive() && i < list->recordCount(); ++i)
+            got << list->valueAt(i, QStringLiteral("NUMNOTA")).toString();
+        QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    QWidget* nota = t->findChild<QWidget*>(QStringLiteral("edit_NUMNOTA"));
+    nota->setFocus();
+    QTest::keyClick(nota, Qt::Key_5);
+    got.sort();
+    QCOMPARE(got.join(QLatin1Char(',')), found);
+    // After a search by number, on to the list; otherwise to the next box.
+    QCOMPARE(focusAfter, busca == TFrmEscolheEmpenho::PorNota ? QStringLiteral("wwDBGrid1")
+                         : busca == TFrmEscolheEmpenho::PorEmpenho
+                             ? QStringLiteral("edit_Fornecedor")
+                             : QStringLiteral("wwDBGrid1"));
+    QVERIFY(t->tb_lancamentoL().isNull(QStringLiteral("CDNOTAS")));
+    QApplication::setActiveWindow(main_);
+    QCOMPARE(QApplication::focusWidget(), nota);
+}
+
+void TstEmpenhos::pickerCharges_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<bool>("resposta");  // to "Esta Nota ainda Não foi empenhada..."
+    QTest::addColumn<QVariant>("nota");
+    QTest::addColumn<QVariant>("empenho");
+    QTest::addColumn<QVariant>("fornecedor");
+    QTest::addColumn<QString>("bruto");
+    QTest::addColumn<QString>("deducoes");  // ISS
+    QTest::addColumn<QString>("liquido");
+    QTest::newRow("keyboard only, an invoice with commitment")
+        << "502"
+        << "keys" << true << QVariant(2) << QVariant(2) << QVariant(1) << "300,00"
+        << "0,00"
+        << "300,00";
+    QTest::newRow("without commitment, confirmed: its balance as gross and net")
+        << "601"
+        << "ok" << true << QVariant(3) << kNulo << QVariant(2) << "350,00"
+        << "0,00"
+        << "350,00";
+    QTest::newRow("without commitment, not confirmed: nothing charged")
+        << "601"
+        << "ok" << false << kNulo << kNulo << QVariant(1) << "10,00"
+        << "1,00"
+        << "9,00";
+    QTest::newRow("Remover on an entry without invoice")
+        << ""
+        << "remover" << true << kNulo << kNulo << kNulo << "0,00"
+        << "0,00"
+        << "0,00";
+    QTest::newRow("Sair") << "601"
+                          << "sair" << true << kNulo << kNulo << QVariant(1) << "10,00"
+                          << "1,00"
+                          << "9,00";
+}
+
+void TstEmpenhos::pickerCharges() {
+    QFETCH(QString, texto);
+    QFETCH(QString, acao);
+    QFETCH(bool, resposta);
+    QFETCH(QVariant, nota);
+    QFETCH(QVariant, empenho);
+    QFETCH(QVariant, fornecedor);
+    QFETCH(QString, bruto);
+    QFETCH(QString, deducoes);
+    QFETCH(QString, liquido);
+    invoices();
+    const QString historico = QString(75, QLatin1Char('H')) + QStringLiteral("FINAL");
+    QVERIFY_DB(db_->execute(
+        QStringLiteral("UPDATE NOTA SET SALDO = 350, VALORBRUTO = 350, HISTORICO = :H WHERE "
+                       "CDNOTAS = 3"),
+        {{QStringLiteral("H"), historico}}));
+    QVERIFY_DB(db_->execute(QStringLiteral("UPDATE NOTA SET CDFORNECEDOR = 1 WHERE CDNOTAS = 2")));
+    TFrmCadLancamento* t = entryScreen(true);
+    QVERIFY(t);
+    kit::DataSet& ds = t->tb_lancamentoL();
+    ds.setValue(QStringLiteral("CDFORNECEDOR"), 1);
+    ds.setValue(QStringLiteral("CDATIVIDADE"), 1);
+    ds.setValue(QStringLiteral("TIPO"), QStringLiteral("D"));
+    ds.setValue(QStringLiteral("OBS"), QStringLiteral("ANTES"));
+    ds.setValue(QStringLiteral("VALORBRUTO"), dinheiro("10,00"));
+    ds.setValue(QStringLiteral("ISS"), dinheiro("1,00"));
+    ds.setValue(QStringLiteral("VALOR"), dinheiro("9,00"));
+    kit::setModalHandler([&](QWidget& w) {
+        auto* p = qobject_cast<TFrmEscolheEmpenho*>(&w);
+        QVERIFY(p);
+        QApplication::setActiveWindow(p);
+        QLineEdit* box = p->caixa(TFrmEscolheEmpenho::PorNota);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("N. NOTA/CONTRATO"));
+        QTest::keyClicks(box, texto);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (acao == QLatin1String("keys")) {
+            QCOMPARE(QApplication::focusWidget(), p->grade());
+            QTest::keyClick(p->grade(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), button(p, "Bt_OK"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            const char* nome = acao == QLatin1String("ok")        ? "Bt_OK"
+                               : acao == QLatin1String("remover") ? "Bt_Remover"
+                                                                  : "Bt_Sair";
+            QTest::mouseClick(button(p, nome), Qt::LeftButton);
+        }
+    });
+    messages_->answer(resposta);
+    QWidget* box = t->findChild<QWidget*>(QStringLiteral("edit_NUMNOTA"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_N);
+    QVERIFY(ds.isEditing());
+    QCOMPARE(ds.value(QStringLiteral("CDNOTAS")), nota);
+    QCOMPARE(
+        ds.isNull(QStringLiteral("CDEMPENHO")) ? QVariant() : ds.value(QStringLiteral("CDEMPENHO")),
+        empenho);
+    QCOMPARE(ds.isNull(QStringLiteral("CDFORNECEDOR")) ? QVariant()
+                                                       : ds.value(QStringLiteral("CDFORNECEDOR")),
+             fornecedor);
+    QCOMPARE(ds.value(QStringLiteral("VALORBRUTO")).value<Money>(), reais(bruto.toLatin1()));
+    QCOMPARE(ds.value(QStringLiteral("VALOR")).value<Money>(), reais(liquido.toLatin1()));
+    QCOMPARE(ds.value(QStringLiteral("ISS")).value<Money>(), reais(deducoes.toLatin1()));
+    if (nota.isValid() && nota.toInt() == 3) {
+        QCOMPARE(ds.text(QStringLiteral("OBS")), historico.left(70));
+        QCOMPARE(t->findChild<QLineEdit*>(QStringLiteral("edit_NUMNOTA"))->text(),
+                 QStringLiteral("601"));
+    } else if (acao == QLatin1String("remover")) {
+        QCOMPARE(ds.text(QStringLiteral("OBS")), QString());
+    }
+    QApplication::setActiveWindow(main_);
+    QCOMPARE(QApplication::focusWidget(), box);
+    // Saved, the invoice's balance goes down by what was charged.
+    if (!nota.isValid())
+        return;
+    t->Gravar();
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(db_->value(QStringLiteral("SELECT SALDO FROM NOTA WHERE CDNOTAS = :C"),
+                        {{QStringLiteral("C"), nota}})
+                 .value<Money>(),
+             Money());
+}
+
+void TstEmpenhos::pickerBoxesClearEachOther() {
+    invoices();
+    TFrmCadLancamento* t = entryScreen(true);
+    QVERIFY(t);
+    kit::setModalHandler([&](QWidget& w) {
+        auto* p = qobject_cast<TFrmEscolheEmpenho*>(&w);
+        QApplication::setActiveWindow(p);
+        QLineEdit* nota = p->caixa(TFrmEscolheEmpenho::PorNota);
+        QLineEdit* empenho = p->caixa(TFrmEscolheEmpenho::PorEmpenho);
+        QLineEdit* fornecedor = p->caixa(TFrmEscolheEmpenho::PorFornecedor);
+        QTest::keyClicks(nota, QStringLiteral("50"));
+        QTest::keyClick(nota, Qt::Key_Return);
+        QCOMPARE(p->grade()->dataModel()->dataSet()->recordCount(), 2);
+        empenho->setFocus();
+        QTest::keyClicks(empenho, QStringLiteral("11/"));
+        QTest::keyClick(empenho, Qt::Key_Return);  // its search, then on to the next box
+        QCOMPARE(nota->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), fornecedor);
+        QCOMPARE(p->grade()->dataModel()->dataSet()->recordCount(), 1);
+        QTest::keyClicks(fornecedor, QStringLiteral("pap"));
+        QCOMPARE(fornecedor->text(), QStringLiteral("PAP"));  // upper case
+        QTest::keyClick(fornecedor, Qt::Key_Tab);
+        QCOMPARE(empenho->text(), QString());
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    QWidget* box = t->findChild<QWidget*>(QStringLiteral("edit_NUMNOTA"));
+    QTest::mouseDClick(box, Qt::LeftButton);  // the mouse opens it too
+    QVERIFY(t->tb_lancamentoL().isNull(QStringLiteral("CDNOTAS")));
+}
+
+void TstEmpenhos::pickerFromChequeGrid() {
+    invoices();
+    const QDate dia(2026, 3, 10);
+    QVERIFY_DB(db_->execute(
+        QStringLiteral("UPDATE NOTA SET HISTORICO = :H WHERE CDNOTAS = 2"),
+        {{QStringLiteral("H"), QString(45, QLatin1Char('X')) + QStringLiteral("0123456789")}}));
+    insert("LANCAMENTO", {{"CDLANCAMENTO", 1},
+                          {"DATA", dia},
+                          {"TIPO", "D"},
+                          {"VALOR", dinheiro("40,00")},
+                          {"VALORBRUTO", dinheiro("40,00")},
+                          {"CDRECURSO", 1},
+                          {"CDATIVIDADE", 1},
+                          {"CDNOTAS", 2},
+                          {"NUMNOTA", "502"}});
+    insert("CHEQUE", {{"CD", 1},
+                      {"NUMCHEQUE", 11},
+                      {"DATA", dia},
+                      {"DTVENC", dia},
+                      {"CDRECURSO", 1},
+                      {"VALORBRUTO", dinheiro("10,00")},
+                      {"VALOR", dinheiro("10,00")},
+                      {"TIPO", "D"},
+                      {"IMPRESSO", "N"},
+                      {"LANCADO", "N"},
+                      {"ACAO", "S"}});
+    TFrmCadLancamento* t = entryScreen(false);
+    QVERIFY(t);
+    t->mostraPagina(1);
+    PaginaCheques& page = t->cheques();
+    page.dataBox()->setDate(dia);
+    page.recursoBox()->setValue(1);
+    page.Localizar();
+    int shown = 0;
+    kit::setModalHandler([&](QWidget& w) {
+        auto* p = qobject_cast<TFrmEscolheEmpenho*>(&w);
+        QVERIFY(p);
+        ++shown;
+        QApplication::setActiveWindow(p);
+        QCOMPARE(p->grade()->dataModel()->dataSet()->isActive(), false);  // starts empty
+        QTest::keyClicks(p->caixa(TFrmEscolheEmpenho::PorNota), QStringLiteral("502"));
+        QTest::keyClick(p->caixa(TFrmEscolheEmpenho::PorNota), Qt::Key_Return);
+        QTest::mouseClick(button(p, "Bt_OK"), Qt::LeftButton);
+    });
+    kit::EditGrid* grid = page.grade();
+    const QString question = QStringLiteral(
+        "ATENÇÃO!!  A NOTA N. 502\n JÁ FOI LANÇADA!\n VALOR LANÇADO  R$ 40,00 DESEJA CONTINUAR ?");
+    // Paid that day already: No shows the picker once more, and nothing is asked after.
+    messages_->clear();
+    messages_->answer(false);
+    QVERIFY(grid->setCurrentCell(0, PaginaCheques::NumNota));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(shown, 2);
+    QCOMPARE(messages_->texts(), QStringList{question});
+    kit::DataSet& ds = page.tb_Cheque();
+    QCOMPARE(ds.value(QStringLiteral("CDNOTAS")).toInt(), 2);
+    QCOMPARE(ds.value(QStringLiteral("VALORBRUTO")).value<Money>(), reais("260,00"));
+    QCOMPARE(ds.text(QStringLiteral("DESCRICAO")), QString(45, QLatin1Char('X')) + "01234");
+    // Yes with a gross value: on to the value column.
+    messages_->clear();
+    messages_->answer(true);
+    QVERIFY(grid->setCurrentCell(0, PaginaCheques::NumNota));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(shown, 3);
+    QCOMPARE(messages_->texts(), QStringList{question});
+    QApplication::setActiveWindow(main_);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentIndex().column(), int(PaginaCheques::ValorBruto));
+    QVERIFY(page.gravaLinha());
+    QCOMPARE(db_->value(QStringLiteral("SELECT CDNOTAS || '|' || NUMNOTA || '|' || VALOR FROM "
+                                       "CHEQUE WHERE CD = 1"))
+                 .toString(),
+             QStringLiteral("2|502|260.00"));
 }
 
 QTEST_MAIN(TstEmpenhos)

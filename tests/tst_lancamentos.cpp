@@ -392,7 +392,7 @@ void TstLancamentos::guards() {
 void TstLancamentos::quickAdd() {
     QVERIFY(open());
     choose(1, false);
-    QVERIFY(!button("Bt_CadNota")->isEnabled());  // the invoice screens come later
+    QVERIFY(!button("Bt_CadNota")->isEnabled());  // only while an entry is edited
     // "A": the code proposed, the empty name refused, then saved.
     QTimer::singleShot(0, this, [this] {
         auto* d = qobject_cast<TFrmCadRapido*>(QApplication::activeModalWidget());

@@ -3,6 +3,7 @@
 #include "app/UPrincipal.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
+#include "screens/commitments/UCadNota.h"
 #include "screens/registries/UCadEmpresa.h"
 #include "screens/registries/UCadastros.h"
 #include "screens/treasury/UCadLancamento.h"
@@ -39,4 +40,5 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmCadContratoEmpenho>());
     main.registerScreen(QStringLiteral("Manutencao_de_Empenhos"), Kind::Child,
                         child<TFrmCadEmpenho>());
+    main.registerScreen(QStringLiteral("Manutencao_de_Notas"), Kind::Child, child<TFrmCadNota>());
 }

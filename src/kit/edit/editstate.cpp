@@ -207,7 +207,13 @@ bool EditState::confirmAbandon() const {
 }
 
 bool EditState::canTakeFocus(const QWidget* w) {
-    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+    if (!w || !w->isEnabled() || !w->isVisible())
+        return false;
+    // A compound box (a lookup) takes the focus through its proxy, its text box.
+    const QWidget* target = w;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return target->isEnabled() && target->focusPolicy() != Qt::NoFocus;
 }
 
 void EditState::placeFocus(QWidget* screen, QWidget* preferred) {

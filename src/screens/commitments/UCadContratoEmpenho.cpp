@@ -223,7 +223,8 @@ TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* pare
                 box->setPalette(p);
             }
         }
-    kit::EditState::placeFocus(this, numeroBusca_);
+    // The search box is where the window opens (it takes the focus once shown).
+    numeroBusca_->setFocus();
 }
 
 TFrmCadContratoEmpenho::~TFrmCadContratoEmpenho() = default;

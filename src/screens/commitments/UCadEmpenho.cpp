@@ -317,7 +317,8 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
                     vinculaContrato();
             });
     connect(&ds, &kit::DataSet::rowsReset, this, &TFrmCadEmpenho::carregaNotas);
-    kit::EditState::placeFocus(this, numeroBusca_);
+    // The search box is where the window opens (it takes the focus once shown).
+    numeroBusca_->setFocus();
 }
 
 TFrmCadEmpenho::~TFrmCadEmpenho() {

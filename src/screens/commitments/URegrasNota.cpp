@@ -22,6 +22,10 @@ void valoresIniciais(kit::DataSet& notas, Contexto& contexto) {
                                 .callProcedure(QStringLiteral("INCREMENTA_CD_NOTA"))
                                 .value(QStringLiteral("CODIGO"));
     notas.setValue(QStringLiteral("CDNOTAS"), codigo);
+    padroes(notas);
+}
+
+void padroes(kit::DataSet& notas) {
     notas.setValue(QStringLiteral("NOTAELETRONICA"), QStringLiteral("N"));
     notas.setValue(QStringLiteral("DTCADASTRO"), QDate::currentDate());
     notas.setValue(QStringLiteral("VALORBRUTO"), QVariant::fromValue(Money()));

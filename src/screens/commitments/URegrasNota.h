@@ -22,6 +22,8 @@ namespace regrasNota {
 // Rule 1: a new invoice's code (INCREMENTA_CD_NOTA) and defaults; throws fb::Error
 // when no code could be had.
 void valoresIniciais(kit::DataSet& notas, Contexto& contexto);
+// The defaults alone (the code set already).
+void padroes(kit::DataSet& notas);
 // Rule 2: the user who saves it.
 void carimbaUsuario(kit::DataSet& notas, Contexto& contexto);
 // Rule 3: a row without number, gross value, date or locality is dropped when posted.

@@ -22,6 +22,8 @@
 #include "kit/ui/widgets/editgrid.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "screens/commitments/UCadNota.h"
+#include "screens/commitments/UEscolheEmpenho.h"
 #include "screens/treasury/UCadRapido.h"
 #include "screens/treasury/UCheques.h"
 
@@ -335,7 +337,10 @@ void TFrmCadLancamento::buildEntryPage(QWidget* page) {
     auto* notaLine = new QHBoxLayout;
     notaLine->addWidget(numNota_);
     QPushButton* n = quick("N", "Bt_CadNota", "Efetua Cadastro de Empenhos");
-    n->setEnabled(false);  // the invoice screens come later
+    connect(n, &QPushButton::clicked, this, [this] {
+        cadastraNota();
+        kit::EditState::placeFocus(this, numNota_);
+    });
     notaLine->addWidget(n);
     g->addLayout(notaLine, 1, 1);
     label(QStringLiteral("Nº CHEQUE"), numCheque_, 0, 2);
@@ -709,43 +714,46 @@ void TFrmCadLancamento::grava() {
 }
 
 bool TFrmCadLancamento::confereNotaJaLancada() {
+    // The entry's own date: that is the day the invoice would be paid twice.
     kit::DataSet& ds = *tb_lancamentoL_;
-    if (!ds.isEditing())
-        return true;
-    kit::DataSet q(&ctx_.DB_ZEL());
-    q.setSql(QStringLiteral(
-        "SELECT N.Data, N.NUMNOTA,N.VALOR FROM lancamento N WHERE N.cdnotas = :pcdnotas AND "
-        "N.Data = :PDTNOTA and n.cdnotas is not null"));
-    q.setParam(QStringLiteral("pcdnotas"), ds.isNull(QStringLiteral("CDNOTAS"))
-                                               ? QVariant(0)
-                                               : ds.value(QStringLiteral("CDNOTAS")));
-    q.setParam(QStringLiteral("PDTNOTA"),
-               ds.value(QStringLiteral("DATA")));  // the entry's own date
-    try {
-        q.open();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
-        return true;
-    }
-    if (q.isEmpty())
-        return true;
-    const QString text =
-        QStringLiteral("ATENÇÃO!!  A NOTA N. ") + ds.text(QStringLiteral("NUMNOTA")) +
-        QStringLiteral("\n") + QStringLiteral(" JÁ FOI LANÇADA!") + QStringLiteral("\n") +
-        QStringLiteral(" VALOR LANÇADO  R$ ") +
-        q.value(QStringLiteral("VALOR")).value<Money>().format(QStringLiteral("#,##0.00")) +
-        QStringLiteral(" DESEJA CONTINUAR ?");
-    if (!kit::messages().ask(kit::MessageService::Kind::Information, text))
-        return false;
-    if (moneyOf(ds.value(QStringLiteral("VALORBRUTO"))).value_or(Money()) > Money()) {
-        numCheque_->setFocus();
-    } else {
-        for (const char* f : {"CDEMPENHO", "CDNOTAS", "NUMNOTA", "CDFORNECEDOR"})
-            ds.setValue(QString::fromLatin1(f), QVariant());
-        for (const char* f : {"VALORBRUTO", "VALOR", "ISS", "IRPF", "OUTROS"})
-            ds.setValue(QString::fromLatin1(f), QVariant::fromValue(Money()));
+    switch (TFrmEscolheEmpenho::confereJaLancada(ctx_, ds, ds.value(QStringLiteral("DATA")))) {
+        case TFrmEscolheEmpenho::JaLancada::Recusada:
+            return false;
+        case TFrmEscolheEmpenho::JaLancada::Continua:
+            numCheque_->setFocus();
+            return true;
+        case TFrmEscolheEmpenho::JaLancada::Nao:
+            break;
     }
     return true;
+}
+
+void TFrmCadLancamento::escolheNota() {
+    kit::DataSet& ds = *tb_lancamentoL_;
+    if (!ds.isEditing() || !binder_->commit())
+        return;
+    if (TFrmEscolheEmpenho::escolhe(ctx_, *Tb_Nota_Escolhe_, &ds, QStringLiteral("OBS"),
+                                    ds.value(QStringLiteral("DATA")), this))
+        numCheque_->setFocus();
+    else
+        numNota_->setFocus();
+}
+
+bool TFrmCadLancamento::escolheNotaCheque(kit::DataSet& cheque, const QVariant& dia) {
+    return TFrmEscolheEmpenho::escolhe(ctx_, *Tb_Nota_Escolhe_, &cheque,
+                                       QStringLiteral("DESCRICAO"), dia, this);
+}
+
+void TFrmCadLancamento::cadastraNota() {
+    TFrmCadNota::executaModal(ctx_, this);
+    // New invoices and balances show in the picker.
+    if (Tb_Nota_Escolhe_->isActive()) {
+        try {
+            Tb_Nota_Escolhe_->refresh();
+        } catch (const fb::Error& e) {
+            ctx_.MostraErroBanco(e);
+        }
+    }
 }
 
 void TFrmCadLancamento::cancela() {
@@ -813,8 +821,23 @@ void TFrmCadLancamento::closeEvent(QCloseEvent* event) {
 }
 
 bool TFrmCadLancamento::eventFilter(QObject* watched, QEvent* event) {
+    // The invoice box is only ever filled from the picker: any character typed in it,
+    // or a double click, opens it.
+    if (watched == numNota_ && event->type() == QEvent::MouseButtonDblClick &&
+        numNota_->isEnabled()) {
+        escolheNota();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (watched == numNota_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            escolheNota();
+            return true;
+        }
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)) || !w->isVisible())
         return false;

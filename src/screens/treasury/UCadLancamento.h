@@ -63,6 +63,13 @@ public:
     // with no gross value drops it); returns false when the operator said No (the
     // caller shows the picker once more).
     bool confereNotaJaLancada();
+    // The invoice picker for the entry being edited, then the check above.
+    void escolheNota();
+    // The invoice picker for a cheque row, checked against the cheques' date; true
+    // when the operator went on with an invoice already paid that day.
+    bool escolheNotaCheque(kit::DataSet& cheque, const QVariant& dia);
+    // "N": the invoice screen, modal, with a new invoice started.
+    void cadastraNota();
 
     // The quick-add buttons.
     void cadastraAtividade();

@@ -204,8 +204,11 @@ void PaginaCheques::buildPage() {
             abreSeletor(column);
             return true;
         }
-        // The invoice picker comes with the invoice screens.
-        return column == NumNota;
+        if (column == NumNota) {
+            escolheNota();
+            return true;
+        }
+        return false;
     };
     layout->addWidget(grid_, 1);
 
@@ -562,6 +565,25 @@ void PaginaCheques::saiuDaGrade(QWidget* old, QWidget* now) {
     }
 }
 
+void PaginaCheques::escolheNota() {
+    kit::DataSet& ds = *tb_Cheque_;
+    if (!ds.isActive() || ds.isEmpty() || !grid_->commitEditor())
+        return;
+    try {
+        if (!ds.isEditing())
+            ds.edit();
+    } catch (const kit::DataSetError& e) {
+        kit::messages().warning(e.message());
+        return;
+    }
+    // Checked against the date of the cheques being scheduled.
+    const QDate dia = data_->date();
+    const bool segue = tela_.escolheNotaCheque(ds, dia.isValid() ? QVariant(dia) : QVariant());
+    grid_->setFocus();
+    if (segue)
+        grid_->setCurrentCell(ds.currentIndex(), ValorBruto);
+}
+
 void PaginaCheques::abreSeletor(int coluna) {
     kit::DataSet& ds = *tb_Cheque_;
     if (!ds.isActive() || ds.isEmpty())
@@ -637,8 +659,11 @@ void PaginaCheques::montaMenu(QMenu& menu) {
                 tela_.cadastraAtividade();
                 grid_->setFocus();
             });
-    // The commitment screen comes later.
-    add(QStringLiteral("Cadastrar Empenho"), "mi_CadEmpenho", false);
+    connect(add(QStringLiteral("Cadastrar Empenho"), "mi_CadEmpenho", true), &QAction::triggered,
+            this, [this] {
+                tela_.cadastraNota();
+                grid_->setFocus();
+            });
 }
 
 void PaginaCheques::ApagarEsteCheque() {

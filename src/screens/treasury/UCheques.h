@@ -136,6 +136,8 @@ private:
     void mostraDialogo(QDialog& d);
     void recalculaValor();
     void abreSeletor(int coluna);
+    // Space in the invoice column: the invoice picker for the row.
+    void escolheNota();
     void saiuDaGrade(QWidget* old, QWidget* now);
 
     // The invoice test of one cheque row: the invoice missing, and its balance.
