@@ -466,16 +466,16 @@ void TstEmpenhos::contractDialogMode() {
     });
     kit::showModal(s);
     QVERIFY(shown);
-    QVERIFY(s.salvo());
+    QVERIFY(s.aceito());
     QCOMPARE(db_->value(QStringLiteral("SELECT NUMCONTRATO FROM CONTRATO WHERE CDCONTRATO = :C"),
-                        {{QStringLiteral("C"), s.codigoSalvo()}})
+                        {{QStringLiteral("C"), s.codigoAceito()}})
                  .toString(),
              QStringLiteral("300/2026"));
     // Cancelling saves nothing.
     TFrmCadContratoEmpenho c(main_->contexto());
     c.preparaDialogo(QStringLiteral("301/2026"), 2);
     c.Cancelar();
-    QVERIFY(!c.salvo());
+    QVERIFY(!c.aceito());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONTRATO WHERE NUMCONTRATO = '301/2026'")),
              0);
 }

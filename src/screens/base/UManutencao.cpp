@@ -387,6 +387,22 @@ void TFrmManutencao::modoDialogo() {
     mostraCadastro();
 }
 
+void TFrmManutencao::abreComoDialogo(const QString& numeroColumn, const QString& numero,
+                                     const QVariant& fornecedor) {
+    modoDialogo();
+    aceito_ = false;
+    codigoAceito_ = QVariant();
+    Inserir();
+    if (!EmEdicao(*ds_))
+        return;
+    ds_->setValue(numeroColumn, numero);
+    ds_->setValue(QStringLiteral("CDFORNECEDOR"), fornecedor);
+    if (auto* n = qobject_cast<QLineEdit*>(editor(numeroColumn)))
+        n->setReadOnly(true);
+    if (QWidget* f = editor(QStringLiteral("CDFORNECEDOR")))
+        f->setEnabled(false);
+}
+
 bool TFrmManutencao::aplicaGravacao() {
     return AplicaAtualizacoes(*ds_);
 }
@@ -482,6 +498,11 @@ void TFrmManutencao::grava() {
     }
     if (aplicaGravacao()) {
         depoisDeGravar();
+        if (dialogo_) {
+            aceito_ = true;
+            codigoAceito_ = ds_->value(def_.codeColumn);
+            close();
+        }
         return;
     }
     if (!ds_->hasPendingChanges())
@@ -511,6 +532,10 @@ void TFrmManutencao::cancela() {
         return;
     cancelPending();
     depoisDeCancelar();
+    if (dialogo_) {
+        aceito_ = false;
+        close();
+    }
 }
 
 void TFrmManutencao::closeEvent(QCloseEvent* event) {

@@ -129,6 +129,14 @@ public:
     // edit page, its caption at the left edge.
     void modoDialogo();
     bool emDialogo() const { return dialogo_; }
+    // The dialog mode for a document another screen names but did not find: a new row
+    // with that number and supplier, neither to be changed. Saving or cancelling
+    // closes the window; then aceito() tells whether it was saved, codigoAceito() its
+    // code.
+    void abreComoDialogo(const QString& numeroColumn, const QString& numero,
+                         const QVariant& fornecedor);
+    bool aceito() const { return aceito_; }
+    QVariant codigoAceito() const { return codigoAceito_; }
 
 protected:
     // Runs after the confirmation of a delete, before the row is deleted.
@@ -196,6 +204,8 @@ private:
     QWidget* txtConsulta_ = nullptr;
     QVector<QPointer<kit::DataGrid>> gradesConsulta_;
     bool dialogo_ = false;
+    bool aceito_ = false;
+    QVariant codigoAceito_;
     QWidget* consultaTab_ = nullptr;
     QWidget* cadastroTab_ = nullptr;
     QFrame* consultaTop_ = nullptr;

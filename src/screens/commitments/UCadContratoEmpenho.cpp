@@ -1,4 +1,5 @@
 #include "screens/commitments/UCadContratoEmpenho.h"
+#include "screens/commitments/UDocumentos.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,15 +24,6 @@ using Kind = TFrmManutencao::FieldKind;
 namespace {
 
 const QColor kAzulClaro(0xB8, 0xDC, 0xF8);  // 16309688: a group the user may not change
-
-TFrmManutencao::Lookup fornecedores() {
-    return {
-        QStringLiteral("SELECT * FROM FORNECEDOR ORDER BY NOME ASC"),
-        QStringLiteral("CDFORNECEDOR"),
-        QStringLiteral("NOME"),
-        QStringLiteral("Escolha o Fornecedor"),
-        {kit::GridColumn("NOME", "FORNECEDOR", 60), kit::GridColumn("CPFCNPJ", "CPF/CNPJ", 18)}};
-}
 
 TFrmManutencao::Definition definicao() {
     TFrmManutencao::Definition d;
@@ -61,7 +53,7 @@ TFrmManutencao::Definition definicao() {
     Field saldo{"SALDO CONTRATO", "SALDOCONTRATO", Kind::Money, contrato};
     saldo.readOnly = true;
     Field fornecedor{"FORNECEDOR", "CDFORNECEDOR", Kind::Lookup, contrato};
-    fornecedor.lookup = fornecedores();
+    fornecedor.lookup = documentos::fornecedores();
     fornecedor.clearable = 0;
     Field modalidade{"MODALIDADE", "CDMODALIDADE", Kind::Lookup, licitacao};
     modalidade.lookup = {QStringLiteral("SELECT * FROM MODALIDADE ORDER BY DESCRICAO"),
@@ -103,48 +95,11 @@ TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* pare
     kit::DataSet& ds = dataSet();
 
     // The search.
-    auto* painel = consultaPanel();
-    auto* linha = qobject_cast<QHBoxLayout*>(painel->layout());
-    auto* busca = new QGroupBox(QStringLiteral("DADOS PARA A CONSULTA"), painel);
-    busca->setObjectName(QStringLiteral("GroupBox_Consulta"));
-    auto* g = new QHBoxLayout(busca);
-    const auto rotulo = [&](const QString& text, QWidget* box) {
-        auto* l = new QLabel(text, busca);
-        kit::FieldBinder::label(l, box);
-        g->addWidget(l);
-        g->addWidget(box);
-    };
-    numeroBusca_ = new kit::TextEdit(14, true, busca);
-    numeroBusca_->setObjectName(QStringLiteral("edit_NumContrato"));
-    kit::fitWidth(numeroBusca_, kit::longestText(14));
-    rotulo(QStringLiteral("Nº CONTRATO"), numeroBusca_);
-    inicioBusca_ = new kit::DateEdit(busca);
-    inicioBusca_->setObjectName(QStringLiteral("edit_datain"));
-    rotulo(QStringLiteral("DATA INICIAL"), inicioBusca_);
-    fimBusca_ = new kit::DateEdit(busca);
-    fimBusca_->setObjectName(QStringLiteral("edit_datafin"));
-    rotulo(QStringLiteral("DATA FINAL"), fimBusca_);
-    fornecedorBusca_ =
-        new kit::LookupCombo(lista(QStringLiteral("CDFORNECEDOR")), QStringLiteral("CDFORNECEDOR"),
-                             QStringLiteral("NOME"), busca);
-    fornecedorBusca_->setObjectName(QStringLiteral("Edit_fornecedor"));
-    fornecedorBusca_->setDialogTitle(QStringLiteral("Escolha o Fornecedor"));
-    fornecedorBusca_->setDialogColumns(fornecedores().columns);
-    fornecedorBusca_->setClearable(true);
-    fornecedorBusca_->setMinimumWidth(260);
-    rotulo(QStringLiteral("FORNECEDOR"), fornecedorBusca_);
-    linha->addWidget(busca);
-    auto* consultar = kit::commandButton(painel, "Consultar", QStringLiteral("&Consultar"),
-                                         QStringLiteral("Consulta registros desejados"));
-    connect(consultar, &QPushButton::clicked, this, &TFrmCadContratoEmpenho::Consultar);
-    linha->addWidget(consultar);
-    auto* sair = kit::commandButton(painel, "Abandonar", QStringLiteral("&Sair"),
-                                    QStringLiteral("Fecha esta janela de cadastro"));
-    estado().addButton(kit::EditState::Command::Close, sair);
-    linha->addWidget(sair);
-    linha->addStretch();
-    estado().addBrowseWidget(busca);
-    estado().addBrowseWidget(consultar);
+    busca_ =
+        new PainelBusca({QStringLiteral("DADOS PARA A CONSULTA"),
+                         QStringLiteral("GroupBox_Consulta"), QStringLiteral("Nº CONTRATO"),
+                         QStringLiteral("edit_NumContrato"), lista(QStringLiteral("CDFORNECEDOR"))},
+                        consultaPanel(), estado(), [this] { Consultar(); });
 
     // Contracts due today or earlier, or without a due date, in red.
     grade()->setCellColours([](const kit::DataSet& d, int row, const QString&) {
@@ -187,21 +142,8 @@ TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* pare
     connect(&ds, &kit::DataSet::rowsReset, this, &TFrmCadContratoEmpenho::carregaNotas);
 
     // The quick supplier registration, beside the supplier.
-    auto* f = new QPushButton(QStringLiteral("F"), this);
-    f->setObjectName(QStringLiteral("Bt_CadFornecedor"));
-    f->setToolTip(QStringLiteral("Efetua Cadastro de Fornecedores"));
-    f->setAccessibleName(QStringLiteral("Efetua Cadastro de Fornecedores"));
-    f->setFocusPolicy(Qt::NoFocus);
-    f->setFixedWidth(28);
-    connect(f, &QPushButton::clicked, this, [this] {
-        TFrmCadFornecEmpenho::executa(this->contexto(), this);
-        try {
-            lista(QStringLiteral("CDFORNECEDOR"))->refresh();
-        } catch (const fb::Error& e) {
-            this->contexto().MostraErroBanco(e);
-        }
-        kit::EditState::placeFocus(this, editor(QStringLiteral("CDFORNECEDOR")));
-    });
+    auto* f = documentos::botaoFornecedor(this, contexto, lista(QStringLiteral("CDFORNECEDOR")),
+                                          editor(QStringLiteral("CDFORNECEDOR")));
     poeAoLado(QStringLiteral("CDFORNECEDOR"), f);
 
     // Leaving the number runs its check; leaving the value recomputes the balance.
@@ -224,7 +166,7 @@ TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* pare
             }
         }
     // The search box is where the window opens (it takes the focus once shown).
-    numeroBusca_->setFocus();
+    busca_->numero()->setFocus();
 }
 
 TFrmCadContratoEmpenho::~TFrmCadContratoEmpenho() = default;
@@ -268,25 +210,11 @@ void TFrmCadContratoEmpenho::carregaNotas() {
 }
 
 void TFrmCadContratoEmpenho::Consultar() {
-    if (numeroBusca_->text().trimmed().isEmpty() && inicioBusca_->isEmpty() &&
-        fimBusca_->isEmpty() && fornecedorBusca_->text().trimmed().isEmpty()) {
-        kit::messages().information(QStringLiteral("Entre com algum dado para a busca!"));
-        kit::EditState::placeFocus(this, numeroBusca_);
+    if (!busca_->confere(this))
         return;
-    }
-    for (kit::DateEdit* d : {inicioBusca_, fimBusca_})
-        if (!d->isAcceptable()) {
-            kit::messages().warning(
-                QStringLiteral("A data \"%1\" não é uma data válida!").arg(d->text()));
-            kit::EditState::placeFocus(this, d);
-            return;
-        }
-    // A supplier whose name was erased does not filter.
-    if (fornecedorBusca_->text().trimmed().isEmpty())
-        fornecedorBusca_->setValue(QVariant());
-    const QString numero = numeroBusca_->text().trimmed();
-    const QDate inicio = inicioBusca_->date(), fim = fimBusca_->date();
-    const QVariant fornecedor = fornecedorBusca_->value();
+    const QString numero = busca_->numero()->text().trimmed();
+    const QDate inicio = busca_->inicio()->date(), fim = busca_->fim()->date();
+    const QVariant fornecedor = busca_->fornecedor()->value();
     kit::DataSet& ds = dataSet();
     try {
         ds.close();
@@ -432,32 +360,9 @@ bool TFrmCadContratoEmpenho::podeDeletar() {
 
 void TFrmCadContratoEmpenho::depoisDeGravar() {
     numeroLembrado_ = dataSet().text(QStringLiteral("NUMCONTRATO"));
-    if (emDialogo()) {
-        salvo_ = true;
-        codigoSalvo_ = dataSet().value(QStringLiteral("CDCONTRATO"));
-        close();
-    }
-}
-
-void TFrmCadContratoEmpenho::depoisDeCancelar() {
-    if (emDialogo()) {
-        salvo_ = false;
-        close();
-    }
 }
 
 void TFrmCadContratoEmpenho::preparaDialogo(const QString& numero, const QVariant& fornecedor) {
-    modoDialogo();
-    salvo_ = false;
-    codigoSalvo_ = QVariant();
-    Inserir();
-    kit::DataSet& ds = dataSet();
-    if (!EmEdicao(ds))
-        return;
-    ds.setValue(QStringLiteral("NUMCONTRATO"), numero);
-    ds.setValue(QStringLiteral("CDFORNECEDOR"), fornecedor);
-    if (auto* n = qobject_cast<QLineEdit*>(editor(QStringLiteral("NUMCONTRATO"))))
-        n->setReadOnly(true);
-    editor(QStringLiteral("CDFORNECEDOR"))->setEnabled(false);
+    abreComoDialogo(QStringLiteral("NUMCONTRATO"), numero, fornecedor);
     kit::EditState::placeFocus(this, editor(QStringLiteral("DTCONTRATO")));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "screens/base/UManutencao.h"
+#include "screens/commitments/UDocumentos.h"
 
 class QLabel;
 
@@ -26,10 +27,10 @@ public:
     kit::DataSet& Tb_Contrato() { return dataSet(); }
     kit::DataSet& TB_NotasDoContrato() { return *notas_; }
     // The search boxes.
-    kit::TextEdit* numeroBusca() const { return numeroBusca_; }
-    kit::DateEdit* inicioBusca() const { return inicioBusca_; }
-    kit::DateEdit* fimBusca() const { return fimBusca_; }
-    kit::LookupCombo* fornecedorBusca() const { return fornecedorBusca_; }
+    kit::TextEdit* numeroBusca() const { return busca_->numero(); }
+    kit::DateEdit* inicioBusca() const { return busca_->inicio(); }
+    kit::DateEdit* fimBusca() const { return busca_->fim(); }
+    kit::LookupCombo* fornecedorBusca() const { return busca_->fornecedor(); }
     QLabel* tituloNotas() const { return tituloNotas_; }
     bool notasAbertas() const;
 
@@ -42,8 +43,6 @@ public:
     // and the commitment's supplier, neither of which can be changed.
     void preparaDialogo(const QString& numero, const QVariant& fornecedor);
     // After the dialog mode: whether a contract was saved, and its code.
-    bool salvo() const { return salvo_; }
-    QVariant codigoSalvo() const { return codigoSalvo_; }
 
     // The heading of the invoices strip while closed.
     static QString tituloFechado();
@@ -54,7 +53,6 @@ protected:
     bool podeGravar() override;
     bool podeDeletar() override;
     void depoisDeGravar() override;
-    void depoisDeCancelar() override;
 
 private:
     // Leaving the number box: a number another contract has is asked about; false when
@@ -66,14 +64,9 @@ private:
     void mostraNotas(bool abertas);
 
     std::unique_ptr<kit::DataSet> notas_;
-    kit::TextEdit* numeroBusca_ = nullptr;
-    kit::DateEdit* inicioBusca_ = nullptr;
-    kit::DateEdit* fimBusca_ = nullptr;
-    kit::LookupCombo* fornecedorBusca_ = nullptr;
+    PainelBusca* busca_ = nullptr;
     QWidget* notasGrade_ = nullptr;
     QLabel* tituloNotas_ = nullptr;
     QString numeroLembrado_;
     bool conferindo_ = false;
-    bool salvo_ = false;
-    QVariant codigoSalvo_;
 };

@@ -32,15 +32,6 @@ namespace {
 
 const QColor kAzulClaro(0xB8, 0xDC, 0xF8);  // 16309688: a box that does not count
 
-TFrmManutencao::Lookup fornecedores() {
-    return {
-        QStringLiteral("SELECT * FROM FORNECEDOR ORDER BY NOME ASC"),
-        QStringLiteral("CDFORNECEDOR"),
-        QStringLiteral("NOME"),
-        QStringLiteral("Escolha o Fornecedor"),
-        {kit::GridColumn("NOME", "FORNECEDOR", 60), kit::GridColumn("CPFCNPJ", "CPF/CNPJ", 18)}};
-}
-
 TFrmManutencao::Definition definicao() {
     TFrmManutencao::Definition d;
     d.objectName = QStringLiteral("FrmCadEmpenho");
@@ -55,7 +46,7 @@ TFrmManutencao::Definition definicao() {
     d.deleteQuestion = QStringLiteral("Deseja realmente deletar este Empenho?");
     const char* empenho = "EMPENHO";
     Field fornecedor{"FORNECEDOR", "CDFORNECEDOR", Kind::Lookup, empenho};
-    fornecedor.lookup = fornecedores();
+    fornecedor.lookup = documentos::fornecedores();
     fornecedor.clearable = 0;
     Field tipo{"TIPO EMPENHO", "TIPOLICITACAO", Kind::Choice, empenho};
     for (const char* t : {"ESTIMATIVO", "ORDINARIO", "GLOBAL"})
@@ -81,17 +72,6 @@ TFrmManutencao::Definition definicao() {
                       {QStringLiteral("Cpf_CnpjFornec"), QStringLiteral("CDFORNECEDOR"),
                        QStringLiteral("CDFORNECEDOR"), QStringLiteral("CPFCNPJ")}};
     return d;
-}
-
-QPushButton* botaoAoLado(QWidget* parent, const char* name, const QString& text,
-                         const QString& hint) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(28);
-    return b;
 }
 
 const QString kContratos = QStringLiteral(
@@ -130,8 +110,14 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     consultaNotas_->setObjectName(QStringLiteral("TB_CONSULTA"));
     consultaEmpenhos_ = std::make_unique<kit::DataSet>(db);
     consultaEmpenhos_->setObjectName(QStringLiteral("TB_CONSULTA1"));
-    contratos_ = std::make_unique<kit::DataSet>(db);
-    contratos_->setObjectName(QStringLiteral("TB_CONSULTA_NumCont"));
+    contrato_ = VinculoPorNumero::com<TFrmMostraContrato, TFrmCadContratoEmpenho>(
+        contexto, ds,
+        {QStringLiteral("CDCONTRATO"), QStringLiteral("NUMCONTRATO"), kContratos,
+         QStringLiteral("WHERE C.NUMCONTRATO = :PNUMERO"),
+         QStringLiteral("WHERE C.CDFORNECEDOR = :PCDFORNECEDOR"),
+         QStringLiteral("Contrato não Cadastrado\n\nDeseja cadastrar contrato agora?")},
+        this);
+    contrato_->lista().setObjectName(QStringLiteral("TB_CONSULTA_NumCont"));
 
     // The search: by the commitment's data or by an invoice's.
     auto* painel = consultaPanel();
@@ -147,61 +133,14 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     ml->addWidget(porEmpenho_);
     ml->addWidget(porNota_);
     linha->addWidget(modo);
-    grupoBusca_ = new QGroupBox(QStringLiteral("DADOS DA [EMPENHO] PARA BUSCA"), painel);
-    grupoBusca_->setObjectName(QStringLiteral("GroupBox_Busca"));
-    auto* g = new QGridLayout(grupoBusca_);
-    rotuloNumero_ = new QLabel(QStringLiteral("Nº EMPENHO"), grupoBusca_);
-    numeroBusca_ = new kit::TextEdit(14, true, grupoBusca_);
-    numeroBusca_->setObjectName(QStringLiteral("edit_Numero"));
-    kit::fitWidth(numeroBusca_, kit::longestText(14));
-    kit::FieldBinder::label(rotuloNumero_, numeroBusca_);
-    g->addWidget(rotuloNumero_, 0, 0);
-    g->addWidget(numeroBusca_, 1, 0);
-    const auto caixa = [&](const QString& text, QWidget* box, int column) {
-        auto* l = new QLabel(text, grupoBusca_);
-        kit::FieldBinder::label(l, box);
-        g->addWidget(l, 0, column);
-        g->addWidget(box, 1, column);
-    };
-    inicioBusca_ = new kit::DateEdit(grupoBusca_);
-    inicioBusca_->setObjectName(QStringLiteral("edit_datain"));
-    caixa(QStringLiteral("DATA INICIAL"), inicioBusca_, 1);
-    fimBusca_ = new kit::DateEdit(grupoBusca_);
-    fimBusca_->setObjectName(QStringLiteral("edit_datafin"));
-    caixa(QStringLiteral("DATA FINAL"), fimBusca_, 2);
-    fornecedorBusca_ =
-        new kit::LookupCombo(lista(QStringLiteral("CDFORNECEDOR")), QStringLiteral("CDFORNECEDOR"),
-                             QStringLiteral("NOME"), grupoBusca_);
-    fornecedorBusca_->setObjectName(QStringLiteral("Edit_fornecedor"));
-    fornecedorBusca_->setDialogTitle(QStringLiteral("Escolha o Fornecedor"));
-    fornecedorBusca_->setDialogColumns(fornecedores().columns);
-    fornecedorBusca_->setClearable(true);
-    fornecedorBusca_->setMinimumWidth(240);
-    caixa(QStringLiteral("FORNECEDOR"), fornecedorBusca_, 3);
-    localBusca_ = new kit::LookupCombo(locais_.get(), QStringLiteral("CDLOCAL"),
-                                       QStringLiteral("DESCRICAO"), grupoBusca_);
-    localBusca_->setObjectName(QStringLiteral("Edit_Localidade"));
-    localBusca_->setDialogTitle(QStringLiteral("Escolha o Localização "));
-    localBusca_->setDialogColumns({kit::GridColumn("DESCRICAO", "LOCALIZAÇÃO", 50)});
-    localBusca_->setClearable(true);
-    localBusca_->setMinimumWidth(180);
-    caixa(QStringLiteral("LOCALIDADE"), localBusca_, 4);
-    linha->addWidget(grupoBusca_);
-    auto* consultar = kit::commandButton(painel, "Consultar", QStringLiteral("&Consultar"),
-                                         QStringLiteral("Consulta registros desejados"));
-    connect(consultar, &QPushButton::clicked, this, &TFrmCadEmpenho::Consultar);
-    linha->addWidget(consultar);
-    auto* sair = kit::commandButton(painel, "Abandonar", QStringLiteral("&Sair"),
-                                    QStringLiteral("Fecha esta janela de cadastro"));
-    estado().addButton(Command::Close, sair);
-    linha->addWidget(sair);
-    linha->addStretch();
-    estado().addBrowseWidget(modo);
-    estado().addBrowseWidget(grupoBusca_);
-    estado().addBrowseWidget(consultar);
+    busca_ = new PainelBusca(
+        {QStringLiteral("DADOS DA [EMPENHO] PARA BUSCA"), QStringLiteral("GroupBox_Busca"),
+         QStringLiteral("Nº EMPENHO"), QStringLiteral("edit_Numero"),
+         lista(QStringLiteral("CDFORNECEDOR")), locais_.get()},
+        painel, estado(), [this] { Consultar(); });
     connect(porEmpenho_, &QRadioButton::toggled, this, [this] { modoBusca(); });
     modoBusca();
-    grupoBusca_->setTitle(QStringLiteral("DADOS DA [EMPENHO] PARA BUSCA"));  // until a choice
+    busca_->setTitle(QStringLiteral("DADOS DA [EMPENHO] PARA BUSCA"));  // until a choice
 
     // The results of each search mode.
     grades_ = new QStackedWidget(this);
@@ -281,20 +220,11 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
         });
 
     // The data panel's buttons.
-    auto* f = botaoAoLado(this, "Bt_CadFornecedor", QStringLiteral("F"),
-                          QStringLiteral("Efetua Cadastro de Fornecedores"));
-    connect(f, &QPushButton::clicked, this, [this] {
-        TFrmCadFornecEmpenho::executa(this->contexto(), this);
-        try {
-            lista(QStringLiteral("CDFORNECEDOR"))->refresh();
-        } catch (const fb::Error& e) {
-            this->contexto().MostraErroBanco(e);
-        }
-        kit::EditState::placeFocus(this, editor(QStringLiteral("CDFORNECEDOR")));
-    });
+    auto* f = documentos::botaoFornecedor(this, contexto, lista(QStringLiteral("CDFORNECEDOR")),
+                                          editor(QStringLiteral("CDFORNECEDOR")));
     poeAoLado(QStringLiteral("CDFORNECEDOR"), f);
-    auto* busca = botaoAoLado(this, "Bt_BuscaContrato", QStringLiteral("..."),
-                              QStringLiteral("Lista os contratos do fornecedor"));
+    auto* busca = documentos::botaoAoLado(this, "Bt_BuscaContrato", QStringLiteral("..."),
+                                          QStringLiteral("Lista os contratos do fornecedor"));
     connect(busca, &QPushButton::clicked, this, &TFrmCadEmpenho::BuscaContrato);
     poeAoLado(QStringLiteral("NUMCONTRATO"), busca);
     auto* documentos = kit::commandButton(
@@ -314,11 +244,11 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     connect(qobject_cast<QLineEdit*>(editor(QStringLiteral("NUMCONTRATO"))),
             &QLineEdit::editingFinished, this, [this] {
                 if (EmEdicao(dataSet()) && !conferindo_)
-                    vinculaContrato();
+                    contrato_->confere();
             });
     connect(&ds, &kit::DataSet::rowsReset, this, &TFrmCadEmpenho::carregaNotas);
     // The search box is where the window opens (it takes the focus once shown).
-    numeroBusca_->setFocus();
+    busca_->numero()->setFocus();
 }
 
 TFrmCadEmpenho::~TFrmCadEmpenho() {
@@ -336,63 +266,50 @@ kit::DataSet* TFrmCadEmpenho::consultaAtual() const {
 
 void TFrmCadEmpenho::modoBusca() {
     const bool nota = porNota_->isChecked();
-    grupoBusca_->setTitle(nota ? QStringLiteral("DADOS DA [NOTA] PARA BUSCA")
-                               : QStringLiteral("DADOS DO [EMPENHO] PARA BUSCA"));
-    rotuloNumero_->setText(nota ? QStringLiteral("Nº NOTA") : QStringLiteral("Nº EMPENHO"));
-    kit::FieldBinder::label(rotuloNumero_, numeroBusca_);
-    localBusca_->setEnabled(nota);
-    QPalette p = localBusca_->lineEdit()->palette();
+    busca_->setTitle(nota ? QStringLiteral("DADOS DA [NOTA] PARA BUSCA")
+                          : QStringLiteral("DADOS DO [EMPENHO] PARA BUSCA"));
+    busca_->rotuloNumero()->setText(nota ? QStringLiteral("Nº NOTA")
+                                         : QStringLiteral("Nº EMPENHO"));
+    kit::FieldBinder::label(busca_->rotuloNumero(), busca_->numero());
+    busca_->localidade()->setEnabled(nota);
+    QPalette p = busca_->localidade()->lineEdit()->palette();
     p.setColor(QPalette::Base, nota ? QColor(Qt::white) : kAzulClaro);
-    localBusca_->lineEdit()->setPalette(p);
+    busca_->localidade()->lineEdit()->setPalette(p);
     if (isVisible())
-        kit::EditState::placeFocus(this, numeroBusca_);
+        kit::EditState::placeFocus(this, busca_->numero());
 }
 
 void TFrmCadEmpenho::Consultar() {
-    if (numeroBusca_->text().trimmed().isEmpty() && inicioBusca_->isEmpty() &&
-        fimBusca_->isEmpty() && fornecedorBusca_->text().trimmed().isEmpty() &&
-        localBusca_->text().trimmed().isEmpty()) {
-        kit::messages().information(QStringLiteral("Entre com algum dado para a busca!"));
-        kit::EditState::placeFocus(this, numeroBusca_);
+    if (!busca_->confere(this))
         return;
-    }
-    for (kit::DateEdit* d : {inicioBusca_, fimBusca_})
-        if (!d->isAcceptable()) {
-            kit::messages().warning(
-                QStringLiteral("A data \"%1\" não é uma data válida!").arg(d->text()));
-            kit::EditState::placeFocus(this, d);
-            return;
-        }
-    if (fornecedorBusca_->text().trimmed().isEmpty())
-        fornecedorBusca_->setValue(QVariant());
     const bool nota = porNota_->isChecked();
     const QString n = nota ? QStringLiteral("N.") : QStringLiteral("E.");
     // Each criterion filled in; every typed value bound as a parameter.
     QStringList onde;
     kit::DataSet& r = nota ? *consultaNotas_ : *consultaEmpenhos_;
     r.close();
-    const QString numero = numeroBusca_->text().trimmed();
+    const QString numero = busca_->numero()->text().trimmed();
     if (!numero.isEmpty()) {
         onde << n + (nota ? QStringLiteral("NUMNOTA") : QStringLiteral("NUMEMPENHO")) +
                     QStringLiteral(" STARTING WITH :PNUMERO");
         r.setParam(QStringLiteral("PNUMERO"), numero);
     }
     const QString campoData = nota ? QStringLiteral("DTNOTA") : QStringLiteral("DTEMPENHO");
-    if (inicioBusca_->date().isValid()) {
+    if (busca_->inicio()->date().isValid()) {
         onde << n + campoData + QStringLiteral(" >= :PINICIO");
-        r.setParam(QStringLiteral("PINICIO"), inicioBusca_->date());
+        r.setParam(QStringLiteral("PINICIO"), busca_->inicio()->date());
     }
-    if (fimBusca_->date().isValid()) {
+    if (busca_->fim()->date().isValid()) {
         onde << n + campoData + QStringLiteral(" <= :PFIM");
-        r.setParam(QStringLiteral("PFIM"), fimBusca_->date());
+        r.setParam(QStringLiteral("PFIM"), busca_->fim()->date());
     }
-    if (!fornecedorBusca_->text().trimmed().isEmpty()) {
+    if (!busca_->fornecedor()->text().trimmed().isEmpty()) {
         onde << n + QStringLiteral("CDFORNECEDOR = :PFORNECEDOR");
-        r.setParam(QStringLiteral("PFORNECEDOR"), fornecedorBusca_->value());
+        r.setParam(QStringLiteral("PFORNECEDOR"), busca_->fornecedor()->value());
     }
-    if (nota && !localBusca_->value().isNull()) {
+    if (nota && !busca_->localidade()->value().isNull()) {
         onde << QStringLiteral("N.CDLOCAL = :PLOCAL");
-        r.setParam(QStringLiteral("PLOCAL"), localBusca_->value());
+        r.setParam(QStringLiteral("PLOCAL"), busca_->localidade()->value());
     }
     const QString clausula =
         onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND "));
@@ -477,15 +394,13 @@ void TFrmCadEmpenho::valoresIniciais() {
     ds.setValue(QStringLiteral("CDUSUARIO"), contexto().CdUsuarioAtual());
     ds.setValue(QStringLiteral("VALORPAGO"), QVariant::fromValue(kit::Money()));
     numeroLembrado_.clear();
-    contratoLembrado_.clear();
-    contratoAceito_ = true;
+    contrato_->esquece();
     carregaNotas();  // a new commitment has no invoices yet
 }
 
 void TFrmCadEmpenho::aposAlterar() {
     numeroLembrado_ = dataSet().text(QStringLiteral("NUMEMPENHO"));
-    contratoLembrado_ = dataSet().text(QStringLiteral("NUMCONTRATO"));
-    contratoAceito_ = true;
+    contrato_->lembra();
 }
 
 bool TFrmCadEmpenho::confereNumero() {
@@ -524,104 +439,16 @@ bool TFrmCadEmpenho::confereNumero() {
     return numeroAceito_;
 }
 
-bool TFrmCadEmpenho::escolheContrato() {
-    TFrmMostraContrato escolha(*contratos_, this);
-    const int r = kit::showModal(escolha);
-    if (r != QDialog::Accepted || !contratos_->isActive() || contratos_->isEmpty())
-        return false;
-    // The contract's supplier replaces the commitment's.
-    kit::DataSet& ds = dataSet();
-    for (const char* f : {"CDCONTRATO", "CDFORNECEDOR", "NUMCONTRATO"})
-        ds.setValue(QString::fromLatin1(f), contratos_->value(QString::fromLatin1(f)));
-    contratoAceito_ = true;
-    return true;
-}
-
-void TFrmCadEmpenho::vinculaContrato() {
-    kit::DataSet& ds = dataSet();
-    if (!EmEdicao(ds))
-        return;
-    const QString numero = ds.text(QStringLiteral("NUMCONTRATO")).trimmed();
-    if (numero == contratoLembrado_) {
-        contratoAceito_ = true;
-        return;
-    }
-    if (numero.isEmpty()) {
-        ds.setValue(QStringLiteral("CDCONTRATO"), QVariant());
-        contratoAceito_ = true;
-        contratoLembrado_.clear();
-        return;
-    }
-    try {
-        contratos_->close();
-        contratos_->setSql(kContratos + QStringLiteral("WHERE C.NUMCONTRATO = :PNUMCONTRATO"));
-        contratos_->setParam(QStringLiteral("PNUMCONTRATO"), numero);
-        contratos_->open();
-    } catch (const fb::Error& e) {
-        contexto().MostraErroBanco(e);
-        contratoAceito_ = false;
-        return;
-    }
-    conferindo_ = true;
-    if (contratos_->recordCount() == 1) {
-        ds.setValue(QStringLiteral("CDCONTRATO"), contratos_->value(QStringLiteral("CDCONTRATO")));
-        contratoAceito_ = true;
-        contratoLembrado_ = numero;
-    } else if (contratos_->recordCount() > 1) {
-        // One number, several suppliers' contracts: the operator chooses.
-        contratoAceito_ = false;
-        if (escolheContrato())
-            contratoLembrado_ = ds.text(QStringLiteral("NUMCONTRATO"));
-    } else if (kit::messages().ask(
-                   kit::MessageService::Kind::Warning,
-                   QStringLiteral("Contrato não Cadastrado\n\nDeseja cadastrar contrato agora?"))) {
-        TFrmCadContratoEmpenho contrato(contexto());
-        contrato.preparaDialogo(numero, ds.value(QStringLiteral("CDFORNECEDOR")));
-        kit::showModal(contrato);
-        contratoAceito_ = contrato.salvo();
-        if (contrato.salvo()) {
-            ds.setValue(QStringLiteral("CDCONTRATO"), contrato.codigoSalvo());
-            contratoLembrado_ = ds.text(QStringLiteral("NUMCONTRATO"));
-        }
-    } else {
-        contratoAceito_ = false;
-    }
-    conferindo_ = false;
-}
-
 void TFrmCadEmpenho::BuscaContrato() {
-    kit::DataSet& ds = dataSet();
-    if (!EmEdicao(ds))
-        return;
-    if (ds.isNull(QStringLiteral("CDFORNECEDOR"))) {
-        kit::messages().information(QStringLiteral("Escolha o Fornecedor!"));
-        kit::EditState::placeFocus(this, editor(QStringLiteral("CDFORNECEDOR")));
-        return;
-    }
-    try {
-        contratos_->close();
-        contratos_->setSql(kContratos + QStringLiteral("WHERE C.CDFORNECEDOR = :PCDFORNECEDOR"));
-        contratos_->setParam(QStringLiteral("PCDFORNECEDOR"),
-                             ds.value(QStringLiteral("CDFORNECEDOR")));
-        contratos_->open();
-    } catch (const fb::Error& e) {
-        contexto().MostraErroBanco(e);
-        return;
-    }
-    if (escolheContrato()) {
-        contratoLembrado_ = ds.text(QStringLiteral("NUMCONTRATO"));
-        kit::EditState::placeFocus(this, editor(QStringLiteral("DTEMPENHO")));
-    } else {
-        kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
-    }
+    contrato_->buscaDoFornecedor(this, editor(QStringLiteral("CDFORNECEDOR")),
+                                 editor(QStringLiteral("NUMCONTRATO")),
+                                 editor(QStringLiteral("DTEMPENHO")));
 }
 
 bool TFrmCadEmpenho::podeGravar() {
     kit::DataSet& ds = dataSet();
-    const QString contrato = ds.text(QStringLiteral("NUMCONTRATO")).trimmed();
-    if (contrato != contratoLembrado_)
-        vinculaContrato();
-    if (!contratoAceito_) {
+    if (!contrato_->confereParaGravar()) {
+        const QString contrato = ds.text(QStringLiteral("NUMCONTRATO")).trimmed();
         kit::messages().error(
             QStringLiteral("Impossivel Gravar este Empenho.\n\nNão existe Contrato cadastrado com "
                            "o Nº [") +
@@ -689,13 +516,8 @@ bool TFrmCadEmpenho::aplicaGravacao() {
 void TFrmCadEmpenho::depoisDeGravar() {
     kit::DataSet& ds = dataSet();
     numeroLembrado_ = ds.text(QStringLiteral("NUMEMPENHO"));
-    contratoLembrado_ = ds.text(QStringLiteral("NUMCONTRATO"));
+    contrato_->lembra();
     numeroAceito_ = true;
-    if (emDialogo()) {
-        aceito_ = true;
-        codigoAceito_ = ds.value(QStringLiteral("CDEMPENHO"));
-        close();
-    }
 }
 
 void TFrmCadEmpenho::depoisDeCancelar() {
@@ -703,11 +525,8 @@ void TFrmCadEmpenho::depoisDeCancelar() {
     notas_->cancel();
     notas_->cancelUpdates();
     carregaNotas();
-    if (emDialogo()) {
+    if (emDialogo())
         numeroAceito_ = false;
-        aceito_ = false;
-        close();
-    }
 }
 
 bool TFrmCadEmpenho::podeDeletar() {
@@ -742,19 +561,8 @@ void TFrmCadEmpenho::InserirDocumentos() {
 }
 
 void TFrmCadEmpenho::preparaDialogo(const QString& numero, const QVariant& fornecedor) {
-    modoDialogo();
     inserirDocumentos_->hide();
-    aceito_ = false;
-    codigoAceito_ = QVariant();
-    Inserir();
-    kit::DataSet& ds = dataSet();
-    if (!EmEdicao(ds))
-        return;
-    ds.setValue(QStringLiteral("NUMEMPENHO"), numero);
-    ds.setValue(QStringLiteral("CDFORNECEDOR"), fornecedor);
-    if (auto* n = qobject_cast<QLineEdit*>(editor(QStringLiteral("NUMEMPENHO"))))
-        n->setReadOnly(true);
-    editor(QStringLiteral("CDFORNECEDOR"))->setEnabled(false);
+    abreComoDialogo(QStringLiteral("NUMEMPENHO"), numero, fornecedor);
     numeroAceito_ = false;
     kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
 }

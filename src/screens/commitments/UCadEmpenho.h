@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "screens/base/UManutencao.h"
+#include "screens/commitments/UDocumentos.h"
+#include "screens/commitments/UVinculo.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,19 +32,19 @@ public:
     kit::DataSet& Tb_Nota() { return *notas_; }
     kit::DataSet& TB_CONSULTA() { return *consultaNotas_; }
     kit::DataSet& TB_CONSULTA1() { return *consultaEmpenhos_; }
-    kit::DataSet& TB_CONSULTA_NumCont() { return *contratos_; }
+    kit::DataSet& TB_CONSULTA_NumCont() { return contrato_->lista(); }
     kit::DataSet& locais() { return *locais_; }
 
     // The search boxes and lists.
     QRadioButton* porEmpenho() const { return porEmpenho_; }
     QRadioButton* porNota() const { return porNota_; }
-    QGroupBox* grupoBusca() const { return grupoBusca_; }
-    QLabel* rotuloNumero() const { return rotuloNumero_; }
-    kit::TextEdit* numeroBusca() const { return numeroBusca_; }
-    kit::DateEdit* inicioBusca() const { return inicioBusca_; }
-    kit::DateEdit* fimBusca() const { return fimBusca_; }
-    kit::LookupCombo* fornecedorBusca() const { return fornecedorBusca_; }
-    kit::LookupCombo* localBusca() const { return localBusca_; }
+    QGroupBox* grupoBusca() const { return busca_; }
+    QLabel* rotuloNumero() const { return busca_->rotuloNumero(); }
+    kit::TextEdit* numeroBusca() const { return busca_->numero(); }
+    kit::DateEdit* inicioBusca() const { return busca_->inicio(); }
+    kit::DateEdit* fimBusca() const { return busca_->fim(); }
+    kit::LookupCombo* fornecedorBusca() const { return busca_->fornecedor(); }
+    kit::LookupCombo* localBusca() const { return busca_->localidade(); }
     kit::DataGrid* gradeNotas() const { return gradeNotas_; }
     kit::DataGrid* gradeEmpenhos() const { return gradeEmpenhos_; }
 
@@ -56,8 +58,6 @@ public:
     // The dialog mode of the invoice screen: a new commitment with the typed number and
     // the invoice's supplier, neither of which can be changed.
     void preparaDialogo(const QString& numero, const QVariant& fornecedor);
-    bool aceito() const { return aceito_; }
-    QVariant codigoAceito() const { return codigoAceito_; }
 
 protected:
     void valoresIniciais() override;
@@ -76,31 +76,19 @@ private:
     void reexecutaConsultas();
     // Leaving the number: a number another commitment has is asked about.
     bool confereNumero();
-    // Leaving the contract number: the contract it names, chosen or registered.
-    void vinculaContrato();
-    // Opens the contract chooser over TB_CONSULTA_NumCont; true when one was taken.
-    bool escolheContrato();
     kit::DataSet* consultaAtual() const;
 
-    std::unique_ptr<kit::DataSet> notas_, locais_, consultaNotas_, consultaEmpenhos_, contratos_;
+    std::unique_ptr<kit::DataSet> notas_, locais_, consultaNotas_, consultaEmpenhos_;
+    // The contract named by NUMCONTRATO.
+    std::unique_ptr<VinculoPorNumero> contrato_;
     QRadioButton* porEmpenho_ = nullptr;
     QRadioButton* porNota_ = nullptr;
-    QGroupBox* grupoBusca_ = nullptr;
-    QLabel* rotuloNumero_ = nullptr;
-    kit::TextEdit* numeroBusca_ = nullptr;
-    kit::DateEdit* inicioBusca_ = nullptr;
-    kit::DateEdit* fimBusca_ = nullptr;
-    kit::LookupCombo* fornecedorBusca_ = nullptr;
-    kit::LookupCombo* localBusca_ = nullptr;
+    PainelBusca* busca_ = nullptr;
     QStackedWidget* grades_ = nullptr;
     kit::DataGrid* gradeNotas_ = nullptr;
     kit::DataGrid* gradeEmpenhos_ = nullptr;
     QWidget* inserirDocumentos_ = nullptr;
     QString numeroLembrado_;
-    QString contratoLembrado_;
     bool numeroAceito_ = true;
-    bool contratoAceito_ = true;
     bool conferindo_ = false;
-    bool aceito_ = false;
-    QVariant codigoAceito_;
 };

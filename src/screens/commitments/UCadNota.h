@@ -7,6 +7,8 @@
 // started.
 
 #include "screens/base/UManutencao.h"
+#include "screens/commitments/UDocumentos.h"
+#include "screens/commitments/UVinculo.h"
 
 namespace kit {
 class DateEdit;
@@ -21,12 +23,12 @@ public:
     ~TFrmCadNota() override;
 
     kit::DataSet& Tb_Nota() { return dataSet(); }
-    kit::DataSet& TB_CONSULTANUMEMP() { return *empenhos_; }
-    kit::TextEdit* numeroBusca() const { return numeroBusca_; }
-    kit::DateEdit* inicioBusca() const { return inicioBusca_; }
-    kit::DateEdit* fimBusca() const { return fimBusca_; }
-    kit::LookupCombo* fornecedorBusca() const { return fornecedorBusca_; }
-    kit::LookupCombo* localBusca() const { return localBusca_; }
+    kit::DataSet& TB_CONSULTANUMEMP() { return empenho_->lista(); }
+    kit::TextEdit* numeroBusca() const { return busca_->numero(); }
+    kit::DateEdit* inicioBusca() const { return busca_->inicio(); }
+    kit::DateEdit* fimBusca() const { return busca_->fim(); }
+    kit::LookupCombo* fornecedorBusca() const { return busca_->fornecedor(); }
+    kit::LookupCombo* localBusca() const { return busca_->localidade(); }
 
     void Consultar();
     // The button beside the commitment number: the supplier's commitments to choose from.
@@ -44,17 +46,7 @@ protected:
     void depoisDeGravar() override;
 
 private:
-    // Leaving "Nº EMP.": the commitment it names, chosen or registered.
-    void vinculaEmpenho();
-    bool escolheEmpenho();
-
-    std::unique_ptr<kit::DataSet> empenhos_;
-    kit::TextEdit* numeroBusca_ = nullptr;
-    kit::DateEdit* inicioBusca_ = nullptr;
-    kit::DateEdit* fimBusca_ = nullptr;
-    kit::LookupCombo* fornecedorBusca_ = nullptr;
-    kit::LookupCombo* localBusca_ = nullptr;
-    QString empenhoLembrado_;
-    bool empenhoAceito_ = true;
-    bool vinculando_ = false;
+    // The commitment named by "Nº EMP.".
+    std::unique_ptr<VinculoPorNumero> empenho_;
+    PainelBusca* busca_ = nullptr;
 };
