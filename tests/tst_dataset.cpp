@@ -432,9 +432,9 @@ void TstDataSet::refusalOutcomes_data() {
     const QString truncation = MensagemRecusa(fb::Error({}, {335544321L, 335544914L}));
     const QString unique = MensagemRecusa(fb::Error({}, {335544665L}));
     const QString check = MensagemRecusa(fb::Error({}, {335544347L}));
-    QTest::newRow("referência a nada")
+    QTest::newRow("referência a nada: apagada em outra estação, a digitação fica")
         << "INSERT INTO HISTORICOUSUARIO (CDHISTORICO, CDUSUARIO) VALUES (901, 999)"
-        << MensagemRelacionamentos() << false;
+        << MensagemRecusa(fb::Error({}, {335544466L, 335544838L})) << true;
     QTest::newRow("registro com dependentes")
         << "DELETE FROM EMPENHO WHERE CDEMPENHO = 1" << MensagemRelacionamentos() << false;
     QTest::newRow("chave repetida")

@@ -84,6 +84,7 @@ private slots:
     void invoiceCommitmentButton();
     void invoiceBalanceAndDelete();
     void invoiceChangedElsewhere();
+    void invoiceCommitmentDeletedElsewhere();
     void invoiceFromEntryScreen();
 
     void pickerSearch_data();
@@ -1322,6 +1323,40 @@ void TstEmpenhos::invoiceChangedElsewhere() {
              QStringLiteral("40.00|25.00"));
 }
 
+void TstEmpenhos::invoiceCommitmentDeletedElsewhere() {
+    invoices();
+    auto* s = open<TFrmCadNota>("Manutencao_de_Notas");
+    QTest::keyClick(s, Qt::Key_F4);
+    kit::DataSet& ds = s->Tb_Nota();
+    ds.setValue(QStringLiteral("CDFORNECEDOR"), 2);
+    type(s->editor(QStringLiteral("NUMNOTA")), QStringLiteral("777"));
+    type(s->editor(QStringLiteral("NUMEMPENHO")), QStringLiteral("200/2026"));
+    QCOMPARE(ds.value(QStringLiteral("CDEMPENHO")).toInt(), 3);
+    type(s->editor(QStringLiteral("DTNOTA")), QStringLiteral("01032026"));
+    type(s->editor(QStringLiteral("VALORBRUTO")), QStringLiteral("90,00"));
+    // Another workstation deletes the commitment meanwhile.
+    QVERIFY_DB(db_->execute(QStringLiteral("DELETE FROM EMPENHO WHERE CDEMPENHO = 3")));
+    messages_->clear();
+    messages_->answer(false);  // not registered again
+    QTest::keyClick(s, Qt::Key_F7);
+    QCOMPARE(
+        messages_->texts(),
+        (QStringList{QStringLiteral("Empenho não Cadastrado\n\nDeseja cadastrar empenho agora?"),
+                     QStringLiteral("Impossivel Gravar esta nota.\n\nNão existe Empenho "
+                                    "cadastrado com o Nº [200/2026]")}));
+    QVERIFY(ds.isEditing());
+    QCOMPARE(ds.text(QStringLiteral("NUMNOTA")), QStringLiteral("777"));
+    QCOMPARE(ds.value(QStringLiteral("VALORBRUTO")).value<Money>(), reais("90,00"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE NUMNOTA = '777'")), 0);
+    // Emptied, it goes without commitment.
+    type(s->editor(QStringLiteral("NUMEMPENHO")), QString());
+    QTest::keyClick(s, Qt::Key_F7);
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE NUMNOTA = '777' AND CDEMPENHO "
+                                  "IS NULL")),
+             1);
+}
+
 TFrmCadLancamento* TstEmpenhos::entryScreen(bool insert) {
     QAction* a = main_->findChild<QAction*>(QStringLiteral("Impressao_de_cheques_e_Lancamentos"));
     a->trigger();
@@ -1393,6 +1428,11 @@ void TstEmpenhos::pickerSearch_data() {
                                        << "112,12,12/2008,120,501,502";
     QTest::newRow("a quote") << int(TFrmEscolheEmpenho::PorNota) << "1'"
                              << "";
+    QTest::newRow("overlong: cut to the number's size")
+        << int(TFrmEscolheEmpenho::PorEmpenho) << "10/2026-EXTRA-LONGO"
+        << "";
+    QTest::newRow("a percent sign") << int(TFrmEscolheEmpenho::PorFornecedor) << "%"
+                                    << "";
 }
 
 void TstEmpenhos::pickerSearch() {
@@ -1438,6 +1478,7 @@ void TstEmpenhos::pickerSearch() {
                              ? QStringLiteral("edit_Fornecedor")
                              : QStringLiteral("wwDBGrid1"));
     QVERIFY(t->tb_lancamentoL().isNull(QStringLiteral("CDNOTAS")));
+    QVERIFY(messages_->texts().filter(QStringLiteral("banco")).isEmpty());
     QApplication::setActiveWindow(main_);
     QCOMPARE(QApplication::focusWidget(), nota);
 }

@@ -61,6 +61,12 @@ QString MensagemRecusa(const fb::Error& e) {
             "Não foi possível gravar: um texto contém caracteres que o banco de dados não "
             "aceita.\nNada foi gravado e o que você digitou continua na tela: corrija o texto "
             "e grave novamente.");
+    if (e.isMissingReference())
+        return QStringLiteral(
+            "Não foi possível gravar: um registro a que este se refere (um empenho, um "
+            "contrato, um fornecedor...) não existe mais no banco de dados; pode ter sido "
+            "apagado em outra estação.\nNada foi gravado e o que você digitou continua na tela: "
+            "escolha-o novamente e grave.");
     if (e.isUniqueViolation())
         return QStringLiteral(
             "Não foi possível gravar: já existe um registro com este código (ou com este valor, "
@@ -81,7 +87,7 @@ namespace {
 bool mantemAlteracoes(const fb::Error& e) {
     return e.isConnectionLost() || e.isRowChanged() || e.isConflict() ||
            e.kind() == fb::Error::Kind::Input || e.isNumericOverflow() || e.isDateOutOfRange() ||
-           e.isStringTruncation() || e.isTransliteration();
+           e.isStringTruncation() || e.isTransliteration() || e.isMissingReference();
 }
 
 }  // namespace
@@ -105,7 +111,7 @@ bool AplicaAtualizacoes(kit::DataSet& dataSet, const std::function<void(fb::Tran
         kit::messages().warning(e.message());
     } else if (e.isConflict()) {
         kit::messages().warning(MensagemConflito());
-    } else if (e.isReferenceViolation()) {
+    } else if (e.isReferenceViolation() && !e.isMissingReference()) {
         dataSet.cancelUpdates();
         kit::messages().warning(MensagemRelacionamentos());
     } else {

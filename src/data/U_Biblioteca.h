@@ -28,11 +28,12 @@ class DataSet;
 //   (MensagemRegistroAlterado); another workstation held the rows through every retry
 //   (MensagemConflito); a value refused before the database (its own message, naming
 //   the field) or by it as too large, a date out of range, a text too long or with
-//   characters the database cannot hold (MensagemRecusa);
+//   characters the database cannot hold, a reference to a row that is not there (deleted
+//   by another workstation meanwhile) (MensagemRecusa);
 // - discarded (false; the data set is back to what was last read): a reference rule
-//   refused it (a row other rows point to, a reference to nothing:
-//   MensagemRelacionamentos), a key already taken, a check or required column
-//   (MensagemRecusa), any other refusal of the database.
+//   refused it (a row other rows point to: MensagemRelacionamentos), a key already
+//   taken, a check or required column (MensagemRecusa), any other refusal of the
+//   database.
 // A DataSetError thrown by extra is shown as it is and the changes are kept.
 // Other data sets written by extra are marked applied by the caller after a true
 // return (DataSet::markApplied()).

@@ -201,6 +201,10 @@ bool Error::isReferenceViolation() const {
            hasCode(isc_foreign_key_references_present);
 }
 
+bool Error::isMissingReference() const {
+    return hasCode(isc_foreign_key_target_doesnt_exist);
+}
+
 bool Error::isUniqueViolation() const {
     return !isReferenceViolation() && (hasCode(isc_unique_key_violation) || hasCode(isc_no_dup));
 }

@@ -47,6 +47,8 @@ public:
     // The causes, one by one.
     // A row other rows point to, or a reference to a row that does not exist.
     bool isReferenceViolation() const;
+    // The row written names a row of another table that is not there (any more).
+    bool isMissingReference() const;
     // A primary or unique key already taken.
     bool isUniqueViolation() const;
     // A check of a table or domain, or a required column left empty.

@@ -112,8 +112,8 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     consultaEmpenhos_->setObjectName(QStringLiteral("TB_CONSULTA1"));
     contrato_ = VinculoPorNumero::com<TFrmMostraContrato, TFrmCadContratoEmpenho>(
         contexto, ds,
-        {QStringLiteral("CDCONTRATO"), QStringLiteral("NUMCONTRATO"), kContratos,
-         QStringLiteral("WHERE C.NUMCONTRATO = :PNUMERO"),
+        {QStringLiteral("CONTRATO"), QStringLiteral("CDCONTRATO"), QStringLiteral("NUMCONTRATO"),
+         kContratos, QStringLiteral("WHERE C.NUMCONTRATO = :PNUMERO"),
          QStringLiteral("WHERE C.CDFORNECEDOR = :PCDFORNECEDOR"),
          QStringLiteral("Contrato não Cadastrado\n\nDeseja cadastrar contrato agora?")},
         this);

@@ -100,8 +100,8 @@ TFrmCadNota::TFrmCadNota(Contexto& contexto, QWidget* parent)
     };
     empenho_ = VinculoPorNumero::com<TFrmMostraEmpenho, TFrmCadEmpenho>(
         contexto, ds,
-        {QStringLiteral("CDEMPENHO"), QStringLiteral("NUMEMPENHO"), kEmpenhos,
-         QStringLiteral("WHERE e.NUMEMPENHO = :PNUMERO"),
+        {QStringLiteral("EMPENHO"), QStringLiteral("CDEMPENHO"), QStringLiteral("NUMEMPENHO"),
+         kEmpenhos, QStringLiteral("WHERE e.NUMEMPENHO = :PNUMERO"),
          QStringLiteral("WHERE e.CDFORNECEDOR = :PCDFORNECEDOR"),
          QStringLiteral("Empenho não Cadastrado\n\nDeseja cadastrar empenho agora?")},
         this);

@@ -49,8 +49,8 @@ struct Criterio {
 
 const Criterio& criterio(TFrmEscolheEmpenho::Busca busca) {
     static const Criterio criterios[] = {
-        {"edit_NumNota", "N. NOTA/CONTRATO", 20, "PNUMNOTA", kPorNota},
-        {"edit_NumEmpenho", "N. EMPENHO", 20, "PNUMEMPENHO",
+        {"edit_NumNota", "N. NOTA/CONTRATO", 14, "PNUMNOTA", kPorNota},
+        {"edit_NumEmpenho", "N. EMPENHO", 14, "PNUMEMPENHO",
          kComEmpenho + QStringLiteral("AND E.NUMEMPENHO STARTING WITH :PNUMEMPENHO ORDER BY "
                                       "E.NUMEMPENHO, N.DTNOTA ")},
         {"edit_Fornecedor", "FORNECEDOR", 50, "PFORNECEDOR",

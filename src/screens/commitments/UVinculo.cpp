@@ -84,6 +84,22 @@ void VinculoPorNumero::confere() {
 }
 
 bool VinculoPorNumero::confereParaGravar() {
+    if (numeroAtual() == lembrado_ && !documento_.isNull(def_.codigo)) {
+        try {
+            const QVariant n = contexto_.DB_ZEL().value(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :CODIGO")
+                    .arg(def_.tabela, def_.codigo),
+                {{QStringLiteral("CODIGO"), documento_.value(def_.codigo)}});
+            if (n.toInt() == 0) {
+                // Gone since it was linked: the number is looked up again.
+                documento_.setValue(def_.codigo, QVariant());
+                lembrado_.clear();
+            }
+        } catch (const fb::Error& e) {
+            contexto_.MostraErroBanco(e);
+            return false;
+        }
+    }
     if (numeroAtual() != lembrado_)
         confere();
     return aceito_;

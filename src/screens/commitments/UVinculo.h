@@ -17,6 +17,7 @@
 class VinculoPorNumero {
 public:
     struct Definicao {
+        QString tabela;         // the other's table (CONTRATO)
         QString codigo;         // the other's code, in both (CDCONTRATO)
         QString numero;         // the other's number, in both (NUMCONTRATO)
         QString sql;            // the list of the other's rows, up to its WHERE
@@ -68,7 +69,8 @@ public:
 
     // The box was left: a number other than the one resolved is resolved now.
     void confere();
-    // Before a save: resolves a changed number; false when it names nothing taken.
+    // Before a save: resolves a changed number, or one whose document was deleted
+    // meanwhile on another workstation; false when it names nothing taken.
     bool confereParaGravar();
     // The search button: the supplier's documents to choose from; true when one was
     // taken (its supplier becomes the document's).
