@@ -941,6 +941,7 @@ void TstEmpenhos::commitmentDialogMode() {
     QVERIFY(s.findChild<QWidget*>(QStringLiteral("Bt_InserirDocumentos"))->isHidden());
     QVERIFY(qobject_cast<QLineEdit*>(s.editor(QStringLiteral("NUMEMPENHO")))->isReadOnly());
     QVERIFY(!s.editor(QStringLiteral("CDFORNECEDOR"))->isEnabled());
+    QVERIFY(!button(&s, "Bt_CadFornecedor")->isEnabled());
     kit::setModalHandler([&](QWidget& w) {
         QApplication::setActiveWindow(&w);
         QTest::mouseClick(s.findChild<QPushButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
@@ -1231,8 +1232,13 @@ void TstEmpenhos::invoiceCommitmentButton() {
     QApplication::setActiveWindow(main_);  // offscreen, not reactivated after a dialog
     QCOMPARE(QApplication::focusWidget(), s->editor(QStringLiteral("NUMEMPENHO")));
     kit::setModalHandler([&](QWidget& w) {
+        // Keys only: Enter on the list moves on to "OK", Enter there presses it.
         QApplication::setActiveWindow(&w);
-        QTest::mouseClick(button(&w, "Bt_OK"), Qt::LeftButton);
+        QWidget* lista = QApplication::focusWidget();
+        QVERIFY(qobject_cast<kit::DataGrid*>(lista));
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button(&w, "Bt_OK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QTest::mouseClick(busca, Qt::LeftButton);
     QCOMPARE(s->Tb_Nota().value(QStringLiteral("CDEMPENHO")).toInt(), 3);

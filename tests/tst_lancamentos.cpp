@@ -327,7 +327,7 @@ void TstLancamentos::refusedApplyWritesNoHistory() {
     db_->execute(
         QStringLiteral("DELETE FROM ATIVIDADE WHERE CDATIVIDADE = 2"));  // another workstation
     screen_->Gravar();
-    QVERIFY(messages_->last().startsWith(QStringLiteral("Não foi possível completar a operação!")));
+    QVERIFY(messages_->last().contains(QStringLiteral("não existe mais no banco de dados")));
     QVERIFY(EmEdicao(screen_->tb_lancamentoL()));  // still there, as typed
     QCOMPARE(screen_->tb_lancamentoL().value(QStringLiteral("VALOR")).value<Money>().cents(), 1000);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HISTORICOUSUARIO")), 0);

@@ -399,8 +399,9 @@ void TFrmManutencao::abreComoDialogo(const QString& numeroColumn, const QString&
     ds_->setValue(QStringLiteral("CDFORNECEDOR"), fornecedor);
     if (auto* n = qobject_cast<QLineEdit*>(editor(numeroColumn)))
         n->setReadOnly(true);
-    if (QWidget* f = editor(QStringLiteral("CDFORNECEDOR")))
-        f->setEnabled(false);
+    // The supplier, with the buttons beside it.
+    if (QHBoxLayout* cell = cells_.value(QStringLiteral("CDFORNECEDOR")))
+        cell->parentWidget()->setEnabled(false);
 }
 
 bool TFrmManutencao::aplicaGravacao() {
@@ -505,8 +506,14 @@ void TFrmManutencao::grava() {
         }
         return;
     }
-    if (!ds_->hasPendingChanges())
+    if (!ds_->hasPendingChanges()) {
+        // Dropped: a dialog has nothing more to offer.
+        if (dialogo_) {
+            aceito_ = false;
+            close();
+        }
         return;
+    }
     // Not written, and what was typed is still there: back to editing it, so that it
     // can be saved again or cancelled.
     ds_->edit();

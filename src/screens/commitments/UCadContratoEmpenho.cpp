@@ -364,5 +364,6 @@ void TFrmCadContratoEmpenho::depoisDeGravar() {
 
 void TFrmCadContratoEmpenho::preparaDialogo(const QString& numero, const QVariant& fornecedor) {
     abreComoDialogo(QStringLiteral("NUMCONTRATO"), numero, fornecedor);
-    kit::EditState::placeFocus(this, editor(QStringLiteral("DTCONTRATO")));
+    // Where the window opens (it takes the focus once shown).
+    editor(QStringLiteral("DTCONTRATO"))->setFocus();
 }

@@ -41,8 +41,8 @@ public:
 
     // The dialog mode of the commitment screen: a new contract with the typed number
     // and the commitment's supplier, neither of which can be changed.
+    // After it, aceito() and codigoAceito() tell whether a contract was saved.
     void preparaDialogo(const QString& numero, const QVariant& fornecedor);
-    // After the dialog mode: whether a contract was saved, and its code.
 
     // The heading of the invoices strip while closed.
     static QString tituloFechado();

@@ -564,5 +564,6 @@ void TFrmCadEmpenho::preparaDialogo(const QString& numero, const QVariant& forne
     inserirDocumentos_->hide();
     abreComoDialogo(QStringLiteral("NUMEMPENHO"), numero, fornecedor);
     numeroAceito_ = false;
-    kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
+    // Where the window opens (it takes the focus once shown).
+    editor(QStringLiteral("NUMCONTRATO"))->setFocus();
 }

@@ -283,6 +283,7 @@ TFrmMostra::TFrmMostra(kit::DataSet& lista, const QString& objectName, const QSt
     grid_->setObjectName(QStringLiteral("Grid_Escolha"));
     grid_->setAccessibleName(heading);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    grid_->installEventFilter(this);
     layout->addWidget(grid_, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -295,6 +296,18 @@ TFrmMostra::TFrmMostra(kit::DataSet& lista, const QString& objectName, const QSt
     layout->addLayout(botoes);
     resize(720, 360);
     grid_->setFocus();
+}
+
+bool TFrmMostra::eventFilter(QObject* watched, QEvent* event) {
+    // The list takes Enter for itself: here it moves on to "OK".
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmMostra::keyPressEvent(QKeyEvent* e) {

@@ -77,6 +77,7 @@ public:
     kit::DataGrid* grade() const { return grid_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -90,7 +90,7 @@ TFrmEscolheEmpenho::TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, 
         box->installEventFilter(this);
         // Only one criterion is ever filled.
         connect(box, &QLineEdit::editingFinished, this, [this, i] {
-            if (caixas_[i]->text().isEmpty())
+            if (caixas_[i]->text().trimmed().isEmpty())
                 return;
             for (int j = PorNota; j <= PorFornecedor; ++j)
                 if (j != i)
@@ -128,6 +128,7 @@ TFrmEscolheEmpenho::TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, 
         b[i] = new QPushButton(QString::fromLatin1(defs[i].caption), this);
         b[i]->setObjectName(QString::fromLatin1(defs[i].name));
         b[i]->setAutoDefault(false);
+        b[i]->installEventFilter(this);
         buttons->addWidget(b[i]);
     }
     layout->addLayout(buttons);
@@ -158,6 +159,11 @@ bool TFrmEscolheEmpenho::eventFilter(QObject* watched, QEvent* event) {
                 }
             if (watched == grade_) {
                 focusNextChild();
+                return true;
+            }
+            // On a button, Enter presses it.
+            if (auto* b = qobject_cast<QPushButton*>(watched)) {
+                b->click();
                 return true;
             }
         }
@@ -241,8 +247,9 @@ void TFrmEscolheEmpenho::remover() {
                       {QStringLiteral("ISS"), zero},
                       {QStringLiteral("IRPF"), zero},
                       {QStringLiteral("OUTROS"), zero}}))
-            return;
-        accept();
+            reject();
+        else
+            accept();
         return;
     }
     reject();

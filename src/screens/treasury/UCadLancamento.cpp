@@ -832,7 +832,8 @@ bool TFrmCadLancamento::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (watched == numNota_) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+        const bool caractere = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if ((caractere || key->key() == Qt::Key_Backspace) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             escolheNota();
             return true;
