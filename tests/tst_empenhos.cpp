@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "app/UPrincipal.h"
@@ -1078,10 +1081,22 @@ void TstEmpenhos::invoiceInsertAndSave() {
     auto* eletronica = qobject_cast<QCheckBox*>(s->editor(QStringLiteral("NOTAELETRONICA")));
     eletronica->setFocus();
     QTest::keyClick(eletronica, Qt::Key_Space);
+    // Leaving for the consultation page asks first, before the page changes: No stays.
+    auto* abas = s->findChild<QTabWidget*>();
+    QSignalSpy mudou(abas, &QTabWidget::currentChanged);
+    messages_->clear();
+    messages_->answer(false);
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(0).center());
+    QCOMPARE(messages_->texts().size(), 1);
+    QCOMPARE(mudou.count(), 0);
+    QVERIFY(ds.isEditing() && s->cadastroVisivel());
     messages_->clear();
     QTest::keyClick(s, Qt::Key_F7);
     QVERIFY(messages_->texts().isEmpty());
     QVERIFY(!ds.isEditing());
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && foco->isEnabled() && foco->isVisible() && s->isAncestorOf(foco));
+    QCOMPARE(ds.value(QStringLiteral("NOTAAVULSA")).toString(), QStringLiteral("N"));
     const QVariant codigo = ds.value(QStringLiteral("CDNOTAS"));
     QCOMPARE(db_->value(QStringLiteral("SELECT NUMNOTA || '|' || NOTAELETRONICA || '|' || SALDO "
                                        "|| '|' || CDUSUARIO || '|' || CDLOCAL || '|' || "
@@ -1463,6 +1478,11 @@ void TstEmpenhos::pickerSearch() {
         QVERIFY(picker);
         QApplication::setActiveWindow(picker);
         QCOMPARE(picker->windowTitle(), QStringLiteral("Localização de Nota/Contrato"));
+        // The key that opened it starts the number box, the cursor after it.
+        QLineEdit* numero = picker->caixa(TFrmEscolheEmpenho::PorNota);
+        QCOMPARE(numero->text(), QStringLiteral("5"));
+        QVERIFY(!numero->hasSelectedText());
+        numero->clear();
         QLineEdit* box = picker->caixa(TFrmEscolheEmpenho::Busca(busca));
         box->setFocus();
         QTest::keyClicks(box, texto);
@@ -1559,6 +1579,9 @@ void TstEmpenhos::pickerCharges() {
         QLineEdit* box = p->caixa(TFrmEscolheEmpenho::PorNota);
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(box->accessibleName(), QStringLiteral("N. NOTA/CONTRATO"));
+        // The key that opened it starts the number; here it is typed over.
+        QCOMPARE(box->text(), QStringLiteral("N"));
+        box->selectAll();
         QTest::keyClicks(box, texto);
         QTest::keyClick(box, Qt::Key_Return);
         if (acao == QLatin1String("keys")) {

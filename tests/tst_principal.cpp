@@ -677,7 +677,10 @@ void TstPrincipal::oneHighlight() {
     } else {
         QCOMPARE(n, 0);
     }
-    QCOMPARE(edit1->palette().color(QPalette::Base), QColor(Qt::white));
+    // Back to white, and a disabled box keeps the grey of disabled boxes.
+    QCOMPARE(edit1->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+    if (!edit1->isEnabled())
+        QVERIFY(edit1->palette().color(QPalette::Base) != QColor(Qt::white));
 }
 
 void TstPrincipal::highlightOnARegistryScreen() {

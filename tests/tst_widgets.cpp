@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -9,6 +11,8 @@
 #include <QtTest>
 
 #include "kit/core/messages.h"
+#include "kit/db/dataset.h"
+#include "kit/edit/binder.h"
 #include "kit/ui/dialogmessages.h"
 #include "kit/ui/widgets/datagrid.h"
 #include "kit/ui/widgets/editors.h"
@@ -27,6 +31,8 @@ private slots:
     void moneyEditOneWarning_data();
     void moneyEditOneWarning();
     void dateEdit();
+    void emptyMaskedBoxTypesFromItsStart();
+    void choiceWithoutValue();
     void gridCheckBoxesAndColours();
     void lookupCombo();
     void textOutsideLatin1_data();
@@ -163,6 +169,58 @@ void TstWidgets::dateEdit() {
     QVERIFY(!d.isAcceptable());
     d.setDate(QDate());
     QVERIFY(d.isEmpty());
+}
+
+void TstWidgets::emptyMaskedBoxTypesFromItsStart() {
+    // However the focus comes to an empty date box (from code after a question, a
+    // click at its end), typing fills it.
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* other = new QLineEdit(&w);
+    auto* d = new kit::DateEdit(&w);
+    layout->addWidget(other);
+    layout->addWidget(d);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    d->setCursorPosition(d->text().size());
+    other->setFocus();
+    d->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(d, QStringLiteral("05032026"));
+    QCOMPARE(d->date(), QDate(2026, 3, 5));
+    d->setDate(QDate());
+    other->setFocus();
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 30, d->height() / 2));
+    QTest::keyClicks(d, QStringLiteral("06032026"));
+    QCOMPARE(d->date(), QDate(2026, 3, 6));
+}
+
+void TstWidgets::choiceWithoutValue() {
+    // A row without a value shows a blank first, from which Down reaches every choice.
+    db_->execute(QStringLiteral("INSERT INTO ATIVIDADE (CDATIVIDADE, NOME) VALUES (7, 'X')"));
+    kit::DataSet ds(db_.get());
+    ds.setSql(QStringLiteral("SELECT CDATIVIDADE, NOME FROM ATIVIDADE WHERE CDATIVIDADE = 7"));
+    ds.open();
+    ds.edit();
+    ds.setValue(QStringLiteral("NOME"), QVariant());
+    QComboBox box;
+    kit::FieldBinder binder(&ds);
+    binder.bindChoice(
+        &box, QStringLiteral("NOME"),
+        {{QStringLiteral("A"), QStringLiteral("A")}, {QStringLiteral("B"), QStringLiteral("B")}});
+    binder.load();
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.currentIndex(), 0);
+    QCOMPARE(box.currentText(), QString());
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(ds.value(QStringLiteral("NOME")).toString(), QStringLiteral("A"));
+    // Another row's value: the blank goes.
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("B"));
+    binder.load();
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.currentText(), QStringLiteral("B"));
+    ds.cancel();
 }
 
 void TstWidgets::gridCheckBoxesAndColours() {

@@ -504,10 +504,13 @@ bool TFrmPrincipal::recebeRealce(const QWidget* w) {
 namespace {
 
 void paint(QWidget* w, const QColor& color) {
+    // A disabled box keeps the grey of disabled boxes.
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, color);
-    if (qobject_cast<QComboBox*>(w))
-        p.setColor(QPalette::Button, color);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, color);
+        if (qobject_cast<QComboBox*>(w))
+            p.setColor(group, QPalette::Button, color);
+    }
     w->setPalette(p);
 }
 

@@ -209,14 +209,15 @@ void FieldBinder::bindChoice(QComboBox* box, const QString& field,
     for (const auto& [value, text] : choices) box->addItem(text, value);
     add(box, field, [this, box, field, known] {
         const QScopedValueRollback<bool> guard(loading_, true);
-        // A value from elsewhere that the list does not hold is shown as it is.
-        while (box->count() > known) box->removeItem(known);
+        // A value from elsewhere that the list does not hold (or none) is shown as it
+        // is, first in the list, so that the arrow keys reach every choice from it.
+        while (box->count() > known) box->removeItem(0);
         const QVariant v = rowValue(ds_, field);
         const QString stored = v.isNull() ? QString() : v.toString().trimmed();
         int i = box->findData(stored);
         if (i < 0) {
-            box->addItem(stored, stored);
-            i = box->count() - 1;
+            box->insertItem(0, stored, stored);
+            i = 0;
         }
         box->setCurrentIndex(i);
     });

@@ -130,8 +130,14 @@ void EditState::update() {
     const bool entering = nowEditing && !wasEditing_;
     const bool leaving = !nowEditing && wasEditing_;
     wasEditing_ = nowEditing;
-    if (!screen_->isVisible())
+    if (!screen_->isVisible()) {
+        // A window not shown yet (a screen opened in a dialog with its edit started):
+        // the box to type in first takes the focus when it is shown.
+        if (entering && editFocus_)
+            if (QWidget* w = editFocus_(); w && w->isEnabledTo(screen_))
+                w->setFocus();
         return;
+    }
     if (nowEditing) {
         const bool inPanel = focus && dataPanel_ && dataPanel_->isAncestorOf(focus);
         if (entering || !inPanel || !canTakeFocus(focus))
@@ -211,8 +217,7 @@ bool EditState::canTakeFocus(const QWidget* w) {
         return false;
     // A compound box (a lookup) takes the focus through its proxy, its text box.
     const QWidget* target = w;
-    while (target->focusProxy())
-        target = target->focusProxy();
+    while (target->focusProxy()) target = target->focusProxy();
     return target->isEnabled() && target->focusPolicy() != Qt::NoFocus;
 }
 

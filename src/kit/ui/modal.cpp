@@ -1,5 +1,6 @@
 #include "kit/ui/modal.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -33,7 +34,9 @@ private:
 
 }  // namespace
 
-int showModal(QWidget& window) {
+namespace {
+
+int mostra(QWidget& window) {
     if (handler()) {
         // The handler may install another one for a window it opens in turn.
         ModalHandler h = handler();
@@ -55,6 +58,18 @@ int showModal(QWidget& window) {
     if (guard)
         guard->setWindowModality(before);
     return 0;
+}
+
+}  // namespace
+
+int showModal(QWidget& window) {
+    // The window that was active gets the keyboard back when this one closes, also
+    // where the window manager would not give it back on its own.
+    QPointer<QWidget> antes = QApplication::activeWindow();
+    const int result = mostra(window);
+    if (antes && antes != &window && antes->isVisible() && !QApplication::activeModalWidget())
+        antes->activateWindow();
+    return result;
 }
 
 ModalHandler setModalHandler(ModalHandler h) {

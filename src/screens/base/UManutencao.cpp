@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -245,7 +246,7 @@ void TFrmManutencao::buildLayout() {
         // Boxes as wide as what they hold.
         const int charWidth = editor->fontMetrics().horizontalAdvance(QLatin1Char('N'));
         if (auto* money = qobject_cast<kit::MoneyEdit*>(editor)) {
-            money->setMinimumWidth(
+            money->setFixedWidth(
                 money->fontMetrics().horizontalAdvance(QStringLiteral("R$ 9.999.999.999.999,99")) +
                 24);
         } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
@@ -256,7 +257,7 @@ void TFrmManutencao::buildLayout() {
             le->setMaximumWidth(chars * charWidth + 16);
             le->setMinimumWidth(std::min(chars, 12) * charWidth + 16);
         } else if (f.kind == FieldKind::Lookup) {
-            editor->setMinimumWidth(30 * charWidth);
+            editor->setMinimumWidth(40 * charWidth);
         }
         if (f.column.compare(def_.codeColumn, Qt::CaseInsensitive) == 0) {
             if (auto* le = qobject_cast<QLineEdit*>(editor))
@@ -274,6 +275,9 @@ void TFrmManutencao::buildLayout() {
         auto* cellLine = new QHBoxLayout(cellWidget);
         cellLine->setContentsMargins(0, 0, 0, 0);
         cellLine->addWidget(editor);
+        // Boxes start at their labels; what is put beside a box comes right after it.
+        if (f.kind != FieldKind::Memo)
+            cellLine->addStretch(1);
         cells_.insert(f.column.toUpper(), cellLine);
         auto* label = new QLabel(f.label, dataPanel_);
         label->setObjectName(QStringLiteral("lbl_") + f.column);
@@ -349,7 +353,7 @@ void TFrmManutencao::Cancelar() {
 }
 
 void TFrmManutencao::mostraConsulta() {
-    if (consultaTab_)
+    if (consultaTab_ && pages_->currentWidget() != consultaTab_ && deixaCadastro())
         pages_->setCurrentWidget(consultaTab_);
 }
 
@@ -362,8 +366,10 @@ bool TFrmManutencao::cadastroVisivel() const {
 }
 
 void TFrmManutencao::poeAoLado(const QString& column, QWidget* widget) {
-    if (QHBoxLayout* cell = cells_.value(column.toUpper()))
-        cell->addWidget(widget);
+    if (QHBoxLayout* cell = cells_.value(column.toUpper())) {
+        const bool stretch = cell->count() > 0 && cell->itemAt(cell->count() - 1)->spacerItem();
+        cell->insertWidget(stretch ? cell->count() - 1 : cell->count(), widget);
+    }
 }
 
 void TFrmManutencao::adicionaGradeConsulta(kit::DataGrid* grid) {
@@ -559,7 +565,42 @@ void TFrmManutencao::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool TFrmManutencao::deixaCadastro() {
+    if (!EmEdicao(*ds_))
+        return true;
+    if (!state_->confirmAbandon())
+        return false;
+    cancela();
+    state_->update();
+    return true;
+}
+
 bool TFrmManutencao::eventFilter(QObject* watched, QEvent* event) {
+    // The page tabs ask before the edit page is left, not after.
+    if (watched == pages_->tabBar() && EmEdicao(*ds_)) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const int tab =
+                pages_->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (tab >= 0 && pages_->widget(tab) != cadastroTab_ && !deixaCadastro())
+                return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                    if (!deixaCadastro())
+                        return true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);

@@ -192,6 +192,8 @@ private:
     void cancela();
     bool requiredEmpty() const;
     void cancelPending();
+    // Leaving the edit page while a row is edited asks first; Yes cancels the edit.
+    bool deixaCadastro();
 
     Contexto& ctx_;
     Definition def_;

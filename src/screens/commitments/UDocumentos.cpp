@@ -100,7 +100,7 @@ PainelBusca::PainelBusca(const Definicao& definicao, QFrame* painel, kit::EditSt
     fim_->setObjectName(QStringLiteral("edit_datafin"));
     caixa(new QLabel(QStringLiteral("DATA FINAL"), this), fim_);
     fornecedor_ = caixaDeLista(definicao.fornecedores, documentos::fornecedores(),
-                               "Edit_fornecedor", 240, this);
+                               "Edit_fornecedor", 320, this);
     caixa(new QLabel(QStringLiteral("FORNECEDOR"), this), fornecedor_);
     if (definicao.localidades) {
         localidade_ = caixaDeLista(definicao.localidades, documentos::localidades(),

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "kit/core/messages.h"
@@ -39,6 +40,30 @@ Money dinheiro(const QVariant& v) {
     return v.isValid() && !v.isNull() ? v.value<Money>() : Money();
 }
 
+// A search box; what it starts with stays, the cursor after it, when it first gets
+// the focus (a box taking the focus otherwise selects its text, for typing over).
+class CaixaBusca : public kit::TextEdit {
+public:
+    using kit::TextEdit::TextEdit;
+    void comeca(const QString& texto) {
+        insert(texto);
+        mantem_ = !text().isEmpty();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        kit::TextEdit::focusInEvent(e);
+        if (mantem_) {
+            mantem_ = false;
+            deselect();
+            end(false);
+        }
+    }
+
+private:
+    bool mantem_ = false;
+};
+
 struct Criterio {
     const char* objectName;
     const char* rotulo;
@@ -63,7 +88,8 @@ const Criterio& criterio(TFrmEscolheEmpenho::Busca busca) {
 }  // namespace
 
 TFrmEscolheEmpenho::TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, kit::DataSet* linha,
-                                       const QString& descricao, QWidget* parent)
+                                       const QString& descricao, QWidget* parent,
+                                       const QString& digitado)
     : QDialog(parent), contexto_(contexto), notas_(notas), linha_(linha), descricao_(descricao) {
     setObjectName(QStringLiteral("FrmEscolheEmpenho"));
     setWindowTitle(QStringLiteral("Localização de Nota/Contrato"));
@@ -80,7 +106,7 @@ TFrmEscolheEmpenho::TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, 
     auto* boxes = new QGridLayout;
     for (int i = PorNota; i <= PorFornecedor; ++i) {
         const Criterio& c = criterio(static_cast<Busca>(i));
-        auto* box = new kit::TextEdit(c.tamanho, true, this);
+        auto* box = new CaixaBusca(c.tamanho, true, this);
         box->setObjectName(QString::fromLatin1(c.objectName));
         kit::fitWidth(box, kit::longestText(std::min(c.tamanho, 30)));
         auto* l = new QLabel(QString::fromUtf8(c.rotulo), this);
@@ -136,7 +162,12 @@ TFrmEscolheEmpenho::TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, 
     connect(b[1], &QPushButton::clicked, this, &TFrmEscolheEmpenho::remover);
     connect(b[2], &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(900, 460);
+    // Wide enough for every column, as far as the screen allows.
+    int largura = 60;
+    for (int i = 0; i < grade_->model()->columnCount(); ++i) largura += grade_->columnWidth(i);
+    const QRect tela = screen()->availableGeometry();
+    resize(std::min(largura, tela.width() - 40), 460);
+    static_cast<CaixaBusca*>(caixas_[PorNota])->comeca(digitado);
     caixas_[PorNota]->setFocus();
 }
 
@@ -298,20 +329,21 @@ TFrmEscolheEmpenho::JaLancada TFrmEscolheEmpenho::confereJaLancada(Contexto& con
 }
 
 bool TFrmEscolheEmpenho::escolhe(Contexto& contexto, kit::DataSet& notas, kit::DataSet* linha,
-                                 const QString& descricao, const QVariant& data, QWidget* parent) {
-    const auto mostra = [&] {
+                                 const QString& descricao, const QVariant& data, QWidget* parent,
+                                 const QString& digitado) {
+    const auto mostra = [&](const QString& inicio) {
         notas.close();
-        TFrmEscolheEmpenho picker(contexto, notas, linha, descricao, parent);
+        TFrmEscolheEmpenho picker(contexto, notas, linha, descricao, parent, inicio);
         kit::showModal(picker);
     };
-    mostra();
+    mostra(digitado);
     if (!linha || !linha->isActive())
         return false;
     switch (confereJaLancada(contexto, *linha, data)) {
         case JaLancada::Continua:
             return true;
         case JaLancada::Recusada:
-            mostra();
+            mostra(QString());
             return false;
         case JaLancada::Nao:
             break;

@@ -24,7 +24,8 @@ public:
     // charge, in edit, or null when the caller's list is not open; descricao: the
     // row's description field, which gets the invoice's history cut to its size.
     TFrmEscolheEmpenho(Contexto& contexto, kit::DataSet& notas, kit::DataSet* linha,
-                       const QString& descricao, QWidget* parent = nullptr);
+                       const QString& descricao, QWidget* parent = nullptr,
+                       const QString& digitado = {});
 
     // What the check for earlier payments of the chosen invoice ended in.
     enum class JaLancada { Nao, Continua, Recusada };
@@ -34,8 +35,10 @@ public:
     // picker once more, with no check after it. True when the operator went on with
     // an invoice already paid that day and the row has a gross value (the caller then
     // moves on to the next field).
+    // What the operator typed to open it starts the invoice-number box.
     static bool escolhe(Contexto& contexto, kit::DataSet& notas, kit::DataSet* linha,
-                        const QString& descricao, const QVariant& data, QWidget* parent);
+                        const QString& descricao, const QVariant& data, QWidget* parent,
+                        const QString& digitado = {});
     // Entries of the row's invoice on that date: the operator is asked whether to go
     // on; going on with no gross value takes the invoice off the row.
     static JaLancada confereJaLancada(Contexto& contexto, kit::DataSet& linha,

@@ -27,6 +27,8 @@ void valoresIniciais(kit::DataSet& notas, Contexto& contexto) {
 
 void padroes(kit::DataSet& notas) {
     notas.setValue(QStringLiteral("NOTAELETRONICA"), QStringLiteral("N"));
+    // Unticked is stored as 'N', also when the box is never touched.
+    notas.setValue(QStringLiteral("NOTAAVULSA"), QStringLiteral("N"));
     notas.setValue(QStringLiteral("DTCADASTRO"), QDate::currentDate());
     notas.setValue(QStringLiteral("VALORBRUTO"), QVariant::fromValue(Money()));
     notas.setValue(QStringLiteral("CDLOCAL"), 3);  // where new invoices start

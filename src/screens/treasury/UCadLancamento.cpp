@@ -728,12 +728,12 @@ bool TFrmCadLancamento::confereNotaJaLancada() {
     return true;
 }
 
-void TFrmCadLancamento::escolheNota() {
+void TFrmCadLancamento::escolheNota(const QString& digitado) {
     kit::DataSet& ds = *tb_lancamentoL_;
     if (!ds.isEditing() || !binder_->commit())
         return;
     if (TFrmEscolheEmpenho::escolhe(ctx_, *Tb_Nota_Escolhe_, &ds, QStringLiteral("OBS"),
-                                    ds.value(QStringLiteral("DATA")), this))
+                                    ds.value(QStringLiteral("DATA")), this, digitado))
         numCheque_->setFocus();
     else
         numNota_->setFocus();
@@ -835,7 +835,7 @@ bool TFrmCadLancamento::eventFilter(QObject* watched, QEvent* event) {
         const bool caractere = !key->text().isEmpty() && key->text().at(0).isPrint();
         if ((caractere || key->key() == Qt::Key_Backspace) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            escolheNota();
+            escolheNota(caractere ? key->text().trimmed() : QString());
             return true;
         }
     }

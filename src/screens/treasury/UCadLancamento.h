@@ -63,8 +63,9 @@ public:
     // with no gross value drops it); returns false when the operator said No (the
     // caller shows the picker once more).
     bool confereNotaJaLancada();
-    // The invoice picker for the entry being edited, then the check above.
-    void escolheNota();
+    // The invoice picker for the entry being edited (the character typed to open it
+    // starts its number box), then the check above.
+    void escolheNota(const QString& digitado = {});
     // The invoice picker for a cheque row, checked against the cheques' date; true
     // when the operator went on with an invoice already paid that day.
     bool escolheNotaCheque(kit::DataSet& cheque, const QVariant& dia);

@@ -1,5 +1,6 @@
 #include "kit/ui/widgets/datagrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSet>
@@ -189,9 +190,8 @@ DataGrid::DataGrid(DataSet* dataSet, QVector<GridColumn> columns, QWidget* paren
     QPalette p = palette();
     p.setColor(QPalette::Base, bodyColour());
     setPalette(p);
-    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('N'));
     for (int i = 0; i < model_->columns().size(); ++i)
-        setColumnWidth(i, std::max(4, model_->columns()[i].width) * charWidth + 8);
+        setColumnWidth(i, widthFor(*this, model_->columns()[i]));
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -221,6 +221,14 @@ void DataGrid::followDataSet() {
         selectionModel()->clearSelection();
     }
     syncing_ = false;
+}
+
+int DataGrid::widthFor(const QWidget& grid, const GridColumn& column) {
+    const int charWidth = grid.fontMetrics().horizontalAdvance(QLatin1Char('N'));
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(column.title) + 14;
+    return std::max(std::max(4, column.width) * charWidth + 8, title);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {

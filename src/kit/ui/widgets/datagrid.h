@@ -130,6 +130,9 @@ public:
         model_->setCellColours(std::move(colours));
     }
 
+    // A column's width: its width in characters of the body, and never narrower than
+    // its bold title.
+    static int widthFor(const QWidget& grid, const GridColumn& column);
     static QColor titleColour() { return QColor(0x00, 0x80, 0xC0); }  // $00C08000
     static QColor bodyColour() { return QColor(0xCC, 0xE4, 0xFF); }   // $00FFE4CC
 

@@ -430,9 +430,8 @@ EditGrid::EditGrid(DataSet* dataSet, QVector<GridColumn> columns, QWidget* paren
     QPalette p = palette();
     p.setColor(QPalette::Base, DataGrid::bodyColour());
     setPalette(p);
-    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('N'));
     for (int i = 0; i < model_->columns().size(); ++i)
-        setColumnWidth(i, std::max(4, model_->columns()[i].width) * charWidth + 8);
+        setColumnWidth(i, DataGrid::widthFor(*this, model_->columns()[i]));
 
     // One delegate per kind of cell; Auto columns are resolved when the rows are
     // read (the data set may open after the grid is built).

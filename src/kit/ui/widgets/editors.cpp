@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -288,6 +289,20 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+// A masked box with nothing typed takes what is typed from its first position,
+// however the focus came to it (a mask refuses typing past its end).
+void DateEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (isEmpty())
+        setCursorPosition(0);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (isEmpty())
+        setCursorPosition(0);
+}
+
 bool DateEdit::isEmpty() const {
     QString digits = text();
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -330,6 +345,18 @@ QString MaskEdit::storedText() const {
 
 void MaskEdit::setStoredText(const QString& t) {
     setText(t);
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (isBlank())
+        setCursorPosition(0);
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (isBlank())
+        setCursorPosition(0);
 }
 
 }  // namespace kit

@@ -130,6 +130,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 };
 
 // A box with an edit mask written as the screens give it: "99.999.999/9999-99;1;_"
@@ -144,6 +146,10 @@ public:
     bool isBlank() const;
     bool isComplete() const { return hasAcceptableInput(); }
     void setStoredText(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 };
 
 }  // namespace kit
