@@ -261,35 +261,19 @@ bool TFrmCadContratoEmpenho::confereNumero() {
     const QString numero = dataSet().text(QStringLiteral("NUMCONTRATO")).trimmed();
     if (numero.isEmpty() || numero == numeroLembrado_)
         return true;
-    kit::DataSet q(&contexto().DB_ZEL());
-    q.setSql(QStringLiteral(
-        "SELECT CDCONTRATO,  F.NOME, DTCONTRATO, U.NOME AS NOME_USU, NUMCONTRATO FROM CONTRATO C "
-        "LEFT JOIN FORNECEDOR F ON C.CDFORNECEDOR = F.CDFORNECEDOR LEFT JOIN USUARIO U ON "
-        "C.CDUSUARIO = U.CDUSUARIO WHERE NUMCONTRATO = :PNUMCONTRATO"));
-    q.setParam(QStringLiteral("PNUMCONTRATO"), numero);
-    try {
-        q.open();
-    } catch (const fb::Error& e) {
-        contexto().MostraErroBanco(e);
-        return false;
-    }
-    if (q.isEmpty())
-        return true;
     conferindo_ = true;
-    const bool outro = kit::messages().ask(
-        kit::MessageService::Kind::Warning,
-        QStringLiteral("Já Existe um Contrato Nº [") + q.text(QStringLiteral("NUMCONTRATO")) +
-            QStringLiteral("] Lançado no Sistema!\n\nFornecedor: ") +
-            q.text(QStringLiteral("NOME")) + QStringLiteral("\nData: ") +
-            q.value(QStringLiteral("DTCONTRATO")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
-            QStringLiteral("\nLançado por: ") + q.text(QStringLiteral("NOME_USU")) +
-            QStringLiteral("\n\nDESEJA COLOCAR OUTRO Nº DE CONTRATO?"));
+    const bool aceito = documentos::numeroAceito(
+        contexto(),
+        QStringLiteral("SELECT CDCONTRATO,  F.NOME, DTCONTRATO, U.NOME AS NOME_USU, NUMCONTRATO "
+                       "FROM CONTRATO C LEFT JOIN FORNECEDOR F ON C.CDFORNECEDOR = "
+                       "F.CDFORNECEDOR LEFT JOIN USUARIO U ON C.CDUSUARIO = U.CDUSUARIO WHERE "
+                       "NUMCONTRATO = :PNUMERO"),
+        numero, QStringLiteral("NUMCONTRATO"), QStringLiteral("DTCONTRATO"),
+        QStringLiteral("Contrato"));
     conferindo_ = false;
-    if (outro) {
+    if (!aceito)
         kit::EditState::placeFocus(this, editor(QStringLiteral("NUMCONTRATO")));
-        return false;
-    }
-    return true;
+    return aceito;
 }
 
 void TFrmCadContratoEmpenho::calculaSaldo() {

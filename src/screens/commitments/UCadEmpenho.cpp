@@ -409,32 +409,17 @@ bool TFrmCadEmpenho::confereNumero() {
     const QString numero = dataSet().text(QStringLiteral("NUMEMPENHO")).trimmed();
     if (numero.isEmpty() || numero == numeroLembrado_)
         return numeroAceito_ = true;
-    kit::DataSet q(&contexto().DB_ZEL());
-    q.setSql(QStringLiteral(
-        "SELECT E.CDEMPENHO, F.NOME, E.DTEMPENHO, U.NOME AS NOME_USU, E.NUMEMPENHO FROM EMPENHO "
-        "E LEFT JOIN FORNECEDOR F ON E.CDFORNECEDOR = F.CDFORNECEDOR LEFT JOIN USUARIO U ON "
-        "E.CDUSUARIO = U.CDUSUARIO WHERE NUMEMPENHO = :PNUMEMPENHO"));
-    q.setParam(QStringLiteral("PNUMEMPENHO"), numero);
-    try {
-        q.open();
-    } catch (const fb::Error& e) {
-        contexto().MostraErroBanco(e);
-        return numeroAceito_ = false;
-    }
-    if (q.isEmpty())
-        return numeroAceito_ = true;
     conferindo_ = true;
-    const bool outro = kit::messages().ask(
-        kit::MessageService::Kind::Warning,
-        QStringLiteral("Já Existe um Empenho Nº [") + q.text(QStringLiteral("NUMEMPENHO")) +
-            QStringLiteral("] Lançado no Sistema!\n\nFornecedor: ") +
-            q.text(QStringLiteral("NOME")) + QStringLiteral("\nData: ") +
-            q.value(QStringLiteral("DTEMPENHO")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
-            QStringLiteral("\nLançado por: ") + q.text(QStringLiteral("NOME_USU")) +
-            QStringLiteral("\n\nDESEJA COLOCAR OUTRO Nº DE EMPENHO?"));
+    numeroAceito_ = documentos::numeroAceito(
+        contexto(),
+        QStringLiteral("SELECT E.CDEMPENHO, F.NOME, E.DTEMPENHO, U.NOME AS NOME_USU, E.NUMEMPENHO "
+                       "FROM EMPENHO E LEFT JOIN FORNECEDOR F ON E.CDFORNECEDOR = "
+                       "F.CDFORNECEDOR LEFT JOIN USUARIO U ON E.CDUSUARIO = U.CDUSUARIO WHERE "
+                       "NUMEMPENHO = :PNUMERO"),
+        numero, QStringLiteral("NUMEMPENHO"), QStringLiteral("DTEMPENHO"),
+        QStringLiteral("Empenho"));
     conferindo_ = false;
-    numeroAceito_ = !outro;
-    if (outro)
+    if (!numeroAceito_)
         kit::EditState::placeFocus(this, editor(QStringLiteral("NUMEMPENHO")));
     return numeroAceito_;
 }

@@ -59,6 +59,30 @@ QPushButton* botaoFornecedor(QWidget* tela, Contexto& contexto, kit::DataSet* fo
     return f;
 }
 
+bool numeroAceito(Contexto& contexto, const QString& sql, const QString& numero,
+                  const QString& colunaNumero, const QString& colunaData,
+                  const QString& documento) {
+    kit::DataSet q(&contexto.DB_ZEL());
+    q.setSql(sql);
+    q.setParam(QStringLiteral("PNUMERO"), numero);
+    try {
+        q.open();
+    } catch (const fb::Error& e) {
+        contexto.MostraErroBanco(e);
+        return false;
+    }
+    if (q.isEmpty())
+        return true;
+    return !kit::messages().ask(
+        kit::MessageService::Kind::Warning,
+        QStringLiteral("Já Existe um %1 Nº [").arg(documento) + q.text(colunaNumero) +
+            QStringLiteral("] Lançado no Sistema!\n\nFornecedor: ") +
+            q.text(QStringLiteral("NOME")) + QStringLiteral("\nData: ") +
+            q.value(colunaData).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+            QStringLiteral("\nLançado por: ") + q.text(QStringLiteral("NOME_USU")) +
+            QStringLiteral("\n\nDESEJA COLOCAR OUTRO Nº DE %1?").arg(documento.toUpper()));
+}
+
 }  // namespace documentos
 
 namespace {

@@ -31,6 +31,12 @@ QPushButton* botaoAoLado(QWidget* parent, const char* name, const QString& text,
 // read again and the focus back on the box.
 QPushButton* botaoFornecedor(QWidget* tela, Contexto& contexto, kit::DataSet* fornecedores,
                              QWidget* caixaFornecedor);
+// A number another document of the kind already has: the operator is told whose it
+// is, from when and by whom, and asked whether to type another. sql selects NOME (the
+// supplier), NOME_USU, the number and the date columns of the documents whose number
+// is :PNUMERO. True when the number stays (nobody has it, or the operator keeps it).
+bool numeroAceito(Contexto& contexto, const QString& sql, const QString& numero,
+                  const QString& colunaNumero, const QString& colunaData, const QString& documento);
 }  // namespace documentos
 
 class PainelBusca : public QGroupBox {
