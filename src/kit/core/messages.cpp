@@ -44,6 +44,16 @@ std::optional<QString> RecordingMessageService::input(const QString& title, cons
     return t;
 }
 
+std::optional<QString> RecordingMessageService::saveFileName(const QString& title, const QString&,
+                                                             const QString&) {
+    prompts << title;
+    if (files.empty())
+        return std::nullopt;
+    const QString f = files.front();
+    files.erase(files.begin());
+    return f;
+}
+
 QStringList RecordingMessageService::texts() const {
     QStringList out;
     for (const auto& m : messages) out << m.text;

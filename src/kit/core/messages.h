@@ -30,6 +30,10 @@ public:
     // nothing when the operator cancels.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& value = {}) = 0;
+    // Asks where to save a file (a title, a suggested name, a filter such as
+    // "Planilha (*.xlsx)"); nothing when the operator cancels.
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& suggested,
+                                                const QString& filter) = 0;
 
     void information(const QString& text, Buttons buttons = Buttons::Ok) {
         show({Kind::Information, buttons, text, false});
@@ -60,6 +64,9 @@ public:
     // an entry of nothing).
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& value = {}) override;
+    // Answered from files (Cancel when it is empty); the titles are kept in prompts.
+    std::optional<QString> saveFileName(const QString& title, const QString& suggested,
+                                        const QString& filter) override;
 
     void answer(bool yes) { answers.push_back(yes); }
     void type(const std::optional<QString>& text) { typed.push_back(text); }
@@ -73,6 +80,7 @@ public:
     std::vector<Message> messages;
     std::vector<bool> answers;
     std::vector<std::optional<QString>> typed;
+    std::vector<QString> files;
     QStringList prompts;
     bool defaultAnswer = true;
 };

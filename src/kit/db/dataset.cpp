@@ -174,6 +174,9 @@ std::vector<DataSet::RowPtr> DataSet::readRows(QVector<FieldDef>* fields) {
             for (int i = 0; i < n; ++i) row->values[i] = s.value(i);
             row->original = row->values;
             rows.push_back(std::move(row));
+            if (fetchProgress && rows.size() % 500 == 0 &&
+                !fetchProgress(static_cast<int>(rows.size())))
+                throw FetchCancelled();
         }
         tr.commit();
     } catch (const fb::Error& e) {
@@ -645,6 +648,26 @@ void DataSet::setValue(const QString& fieldName, const QVariant& v) {
     editBuffer_[fi] = c;
     emit fieldChanged(f.name);
     emit rowChanged(current_);
+}
+
+void DataSet::setWrittenValue(int visibleRow, const QString& fieldName, const QVariant& v) {
+    requireActive();
+    if (visibleRow < 0 || visibleRow >= recordCount())
+        throw DataSetError(QStringLiteral("Registro inexistente: %1").arg(visibleRow));
+    const RowPtr& row = visible_[static_cast<size_t>(visibleRow)];
+    if (row == editRow_)
+        throw DataSetError(QStringLiteral("O registro está em inclusão ou alteração."));
+    const int fi = fieldIndex(fieldName);
+    if (fi < 0)
+        throw DataSetError(QStringLiteral("Campo inexistente: %1").arg(fieldName));
+    const FieldDef& f = fields_[fi];
+    if (f.kind != FieldDef::Kind::Data)
+        throw DataSetError(QStringLiteral("O campo %1 não pode ser alterado.").arg(f.name));
+    const QVariant c = coerce(f, v);
+    row->values[fi] = c;
+    row->original[fi] = c;
+    ++generation_;
+    emit rowChanged(visibleRow);
 }
 
 // ---------------------------------------------------------------- editing

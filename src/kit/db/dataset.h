@@ -50,6 +50,13 @@ private:
     QString message_;
 };
 
+// Thrown by open() when its fetchProgress said stop: nothing was kept, the data set is
+// closed.
+class FetchCancelled : public std::runtime_error {
+public:
+    FetchCancelled() : std::runtime_error("fetch cancelled") {}
+};
+
 // What applyUpdates() did. When ok is false nothing was written and the changes are
 // still pending; error says why (error->isRowChanged(): another workstation changed
 // or deleted a row since it was read; error->isConnectionLost(); error->kind() ==
@@ -97,6 +104,9 @@ public:
 
     void open();
     void close();
+    // While open() or refresh() reads the rows: called every few hundred rows with how
+    // many were read so far; returning false stops the reading (FetchCancelled).
+    std::function<bool(int rowsRead)> fetchProgress;
     // Reads the rows again; the current row stays on the same key when it still exists.
     // Rows posted but not yet applied are kept as they are (an inserted row stays, a
     // changed or deleted row keeps its change and the values it was read with, over
@@ -133,6 +143,10 @@ public:
     QString text(const QString& field) const { return value(field).toString(); }
     // Sets a field of the current row; only while inserting or editing.
     void setValue(const QString& field, const QVariant& value);
+
+    // Records a value the caller has just written to the database itself (a mark
+    // set with its own statement): the row shows it as read, with no pending change.
+    void setWrittenValue(int visibleRow, const QString& field, const QVariant& value);
 
     void insert();  // a new row before the current one
     void append();  // a new row at the end

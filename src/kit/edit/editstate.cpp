@@ -233,4 +233,23 @@ void EditState::placeFocus(QWidget* screen, QWidget* preferred) {
         }
 }
 
+bool EditState::enterMovesFocus(QWidget* screen, QObject* watched, QEvent* event,
+                                const std::function<void()>& moveOn) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !screen->isAncestorOf(w) || !w->isVisible())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        b->click();
+        return true;
+    }
+    moveOn();
+    return true;
+}
+
 }  // namespace kit

@@ -81,6 +81,11 @@ public:
     // screen that can. Never leaves it on a disabled or hidden control.
     static void placeFocus(QWidget* screen, QWidget* preferred);
     static bool canTakeFocus(const QWidget* w);
+    // For a screen's event filter: Enter (or the keypad's) on a control of the screen
+    // moves on as Tab does (moveOn: the screen's focusNextChild()), and on a button
+    // presses it. True when it was handled.
+    static bool enterMovesFocus(QWidget* screen, QObject* watched, QEvent* event,
+                                const std::function<void()>& moveOn);
 
 private:
     DataSet* ds_;

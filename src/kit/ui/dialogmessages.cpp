@@ -1,6 +1,7 @@
 #include "kit/ui/dialogmessages.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,6 +64,16 @@ std::optional<QString> DialogMessageService::input(const QString& title, const Q
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
+}
+
+std::optional<QString> DialogMessageService::saveFileName(const QString& title,
+                                                          const QString& suggested,
+                                                          const QString& filter) {
+    const QString f =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
 }
 
 }  // namespace kit

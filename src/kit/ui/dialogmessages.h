@@ -10,6 +10,8 @@ public:
     bool show(const Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& value = {}) override;
+    std::optional<QString> saveFileName(const QString& title, const QString& suggested,
+                                        const QString& filter) override;
 };
 
 }  // namespace kit

@@ -223,6 +223,16 @@ void DataGrid::followDataSet() {
     syncing_ = false;
 }
 
+void DataGrid::setReportLook() {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(240, 251, 255));  // 16776176
+    p.setColor(QPalette::Highlight, QColor(67, 135, 248));       // 16287555
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(p);
+    setAlternatingRowColors(true);
+}
+
 int DataGrid::widthFor(const QWidget& grid, const GridColumn& column) {
     const int charWidth = grid.fontMetrics().horizontalAdvance(QLatin1Char('N'));
     QFont bold = grid.font();

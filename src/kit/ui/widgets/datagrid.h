@@ -133,6 +133,8 @@ public:
     // A column's width: its width in characters of the body, and never narrower than
     // its bold title.
     static int widthFor(const QWidget& grid, const GridColumn& column);
+    // The reports' look: a white body with alternating light rows and a blue current row.
+    void setReportLook();
     static QColor titleColour() { return QColor(0x00, 0x80, 0xC0); }  // $00C08000
     static QColor bodyColour() { return QColor(0xCC, 0xE4, 0xFF); }   // $00FFE4CC
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/ui/modal.h"
 #include "kit/ui/widgets/editors.h"
 
 namespace kit {
@@ -150,7 +151,7 @@ bool LookupCombo::showDialog() {
         dialogHook = nullptr;
         accepted = hook(dialog);
     } else {
-        accepted = dialog.exec() == QDialog::Accepted;
+        accepted = kit::showModal(dialog) == QDialog::Accepted;
     }
     if (accepted && !list_->isEmpty())
         choose(list_->value(keyField_));
