@@ -406,14 +406,28 @@ void TFrmPrincipal::MostraUsuarioLogado() {
 
 void TFrmPrincipal::registerScreen(const QString& menuEntry, ScreenKind kind,
                                    ScreenFactory factory) {
-    screens_.insert(menuEntry, Screen{kind, std::move(factory), nullptr});
+    screens_.insert(menuEntry, Screen{kind, std::move(factory), nullptr, QString(), nullptr});
     if (QAction* a = actions_.value(menuEntry))
         a->setEnabled(true);
 }
 
+void TFrmPrincipal::registerScreen(const QString& menuEntry, ScreenKind kind, ScreenFactory factory,
+                                   const QString& sharedKey, ScreenMode mode) {
+    registerScreen(menuEntry, kind, std::move(factory));
+    Screen& s = screens_[menuEntry];
+    s.shared = sharedKey;
+    s.mode = std::move(mode);
+}
+
+QPointer<QWidget>& TFrmPrincipal::instanceOf(Screen& screen) {
+    return screen.shared.isEmpty() ? screen.instance : shared_[screen.shared];
+}
+
 QWidget* TFrmPrincipal::screenInstance(const QString& menuEntry) const {
     const auto it = screens_.constFind(menuEntry);
-    return it == screens_.constEnd() ? nullptr : it->instance.data();
+    if (it == screens_.constEnd())
+        return nullptr;
+    return it->shared.isEmpty() ? it->instance.data() : shared_.value(it->shared).data();
 }
 
 QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
@@ -421,11 +435,12 @@ QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
     if (it == screens_.end())
         return nullptr;
     Screen& screen = *it;
-    if (!screen.instance) {
+    QPointer<QWidget>& instance = instanceOf(screen);
+    if (!instance) {
         QWidget* w = screen.factory(*this);
         if (!w)
             return nullptr;
-        screen.instance = w;
+        instance = w;
         w->setAttribute(Qt::WA_DeleteOnClose, screen.kind != ScreenKind::Modal);
         if (screen.kind == ScreenKind::Child) {
             QMdiSubWindow* sub = mdi_->addSubWindow(w);
@@ -439,12 +454,12 @@ QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
             w->setParent(this, Qt::Window);
         }
     }
-    QWidget* w = screen.instance;
+    QWidget* w = instance;
     if (screen.kind == ScreenKind::Modal) {
         if (auto* dialog = qobject_cast<QDialog*>(w)) {
             dialog->exec();
         }
-        delete screen.instance.data();  // freed when it closes
+        delete instance.data();  // freed when it closes
         return nullptr;
     }
     if (screen.kind == ScreenKind::Child) {
@@ -462,6 +477,8 @@ QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
         w->raise();
         w->activateWindow();
     }
+    if (screen.mode)
+        screen.mode(*w);
     return w;
 }
 
@@ -470,9 +487,11 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event) {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (sub->widget())  // a frame whose screen is gone is about to close
             open = true;
-    for (const Screen& s : std::as_const(screens_))
-        if (s.kind == ScreenKind::Window && s.instance && s.instance->isVisible())
+    for (const Screen& s : std::as_const(screens_)) {
+        const QWidget* w = s.shared.isEmpty() ? s.instance.data() : shared_.value(s.shared).data();
+        if (s.kind == ScreenKind::Window && w && w->isVisible())
             open = true;
+    }
     if (open) {
         kit::messages().information(
             QStringLiteral("ATENÇÃO : Existe(m) uma ou mais janelas abertas no momento !!!") +

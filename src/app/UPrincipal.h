@@ -23,6 +23,8 @@ public:
     // How a screen opens from its menu entry.
     enum class ScreenKind { Child, Window, Modal };
     using ScreenFactory = std::function<QWidget*(TFrmPrincipal&)>;
+    // What an entry does to its screen once it is shown (a mode it presets).
+    using ScreenMode = std::function<void(QWidget&)>;
 
     explicit TFrmPrincipal(kit::Database& db, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
@@ -43,6 +45,11 @@ public:
     // The screens the menu opens, registered by name of their menu entry. An entry
     // with a screen is enabled; one without stays disabled.
     void registerScreen(const QString& menuEntry, ScreenKind kind, ScreenFactory factory);
+    // Several entries for one screen: they share one instance under the key (created
+    // by the factory of whichever entry comes first), and each applies its mode to the
+    // screen after showing it, whether it was open already or not.
+    void registerScreen(const QString& menuEntry, ScreenKind kind, ScreenFactory factory,
+                        const QString& sharedKey, ScreenMode mode);
     // Opens the entry's screen: created on first use, then shown and brought forward.
     // Returns the screen (for a modal dialog, after it closed, null).
     QWidget* openScreen(const QString& menuEntry);
@@ -85,8 +92,12 @@ private:
         ScreenKind kind;
         ScreenFactory factory;
         QPointer<QWidget> instance;
+        QString shared;
+        ScreenMode mode;
     };
+    QPointer<QWidget>& instanceOf(Screen& screen);
     QHash<QString, Screen> screens_;
+    QHash<QString, QPointer<QWidget>> shared_;
     QHash<QString, QAction*> actions_;
 };
 

@@ -1,12 +1,17 @@
 #include "app/telas.h"
 
 #include "app/UPrincipal.h"
+#include "reports/URelConsultaSaldoRecurso.h"
+#include "reports/URelGeral.h"
+#include "reports/URelGeralRecurso.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "screens/commitments/UCadNota.h"
 #include "screens/registries/UCadEmpresa.h"
 #include "screens/registries/UCadastros.h"
+#include "screens/treasury/UBaixaLancamento.h"
 #include "screens/treasury/UCadLancamento.h"
+#include "screens/treasury/UMovimentoBancario.h"
 
 namespace {
 
@@ -36,9 +41,35 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmCadEmpresa>());
     main.registerScreen(QStringLiteral("Impressao_de_cheques_e_Lancamentos"), Kind::Child,
                         child<TFrmCadLancamento>());
+    main.registerScreen(QStringLiteral("Lancamentos_de_Despesas_Bancarias"), Kind::Window,
+                        child<TFrmDespesaBancarias>());
+    main.registerScreen(QStringLiteral("Lancamento_de_Creditos_Bancarios"), Kind::Window,
+                        child<TFrmCreditoBancos>());
+    main.registerScreen(QStringLiteral("Lancamentos_de_Transferencias_Bancarias"), Kind::Window,
+                        child<TFrmTransferenciaBancos>());
+    main.registerScreen(QStringLiteral("Baixa_de_Lancamentos_do_Recursos"), Kind::Child,
+                        child<TFrmBaixaLancamentoDoRecurso>());
     main.registerScreen(QStringLiteral("ManutenodeContratos1"), Kind::Child,
                         child<TFrmCadContratoEmpenho>());
     main.registerScreen(QStringLiteral("Manutencao_de_Empenhos"), Kind::Child,
                         child<TFrmCadEmpenho>());
     main.registerScreen(QStringLiteral("Manutencao_de_Notas"), Kind::Child, child<TFrmCadNota>());
+
+    // The general entries report, in the mode each of its entries presets.
+    const struct {
+        const char* entrada;
+        TFrmRelGeral::Modo modo;
+    } modos[] = {{"Lancamentos_por_Fornecedor", TFrmRelGeral::Modo::Fornecedor},
+                 {"Lancamentos_por_Atividade", TFrmRelGeral::Modo::Atividade},
+                 {"Lancamentos_Analitico", TFrmRelGeral::Modo::Analitico}};
+    for (const auto& m : modos)
+        main.registerScreen(QString::fromLatin1(m.entrada), Kind::Child, child<TFrmRelGeral>(),
+                            QStringLiteral("TFrmRelGeral"), [modo = m.modo](QWidget& w) {
+                                if (auto* r = qobject_cast<TFrmRelGeral*>(&w))
+                                    r->aplicaModo(modo);
+                            });
+    main.registerScreen(QStringLiteral("Lancamentos_por_Recursos"), Kind::Child,
+                        child<TFrmRelGeralRecurso>());
+    main.registerScreen(QStringLiteral("Saldo_de_Recursos"), Kind::Child,
+                        child<TFrmRelConsultaSaldoRecurso>());
 }

@@ -32,6 +32,34 @@ constexpr double kLinhaFiltro = 4.5;
 }  // namespace
 
 void montaPagina(Report& r, const DadosEmpresa& empresa, const Titulo& titulo) {
+    montaCabecalho(r, empresa);
+    // A filter line whose chooser is empty stays, empty, in its place.
+    const int linhas = std::max<int>(2, static_cast<int>(titulo.filtros.size()));
+    Band& t = r.title(9 + linhas * kLinhaFiltro);
+    t.label(titulo.titulo, 0, 1)
+        .width(kLargura)
+        .font(QStringLiteral("Arial"), 13, true)
+        .shrinkToFit(9)
+        .name(QStringLiteral("lb_tit"));
+    for (int i = 0; i < titulo.filtros.size(); ++i)
+        t.label(titulo.filtros[i], 0, 8 + i * kLinhaFiltro)
+            .width(128)
+            .font(QStringLiteral("Arial"), 9, true)
+            .shrinkToFit(6)
+            .name(i < titulo.nomesFiltros.size() ? titulo.nomesFiltros[i]
+                                                 : QStringLiteral("LB_FILTRO%1").arg(i + 1));
+    t.label(QStringLiteral("DATA INICIAL:"), 140, 8).font(QStringLiteral("Arial"), 9, true);
+    t.label(titulo.inicial, 166, 8)
+        .font(QStringLiteral("Arial"), 9)
+        .name(QStringLiteral("LB_INICIAL"));
+    t.label(QStringLiteral("DATA FINAL:"), 140, 8 + kLinhaFiltro)
+        .font(QStringLiteral("Arial"), 9, true);
+    t.label(titulo.final_, 166, 8 + kLinhaFiltro)
+        .font(QStringLiteral("Arial"), 9)
+        .name(QStringLiteral("LB_FINAL"));
+}
+
+void montaCabecalho(Report& r, const DadosEmpresa& empresa) {
     r.page = PageSetup::a4Portrait().margins(10, 10, 6, 6);
     r.printFirstPageHeader = true;
     r.printLastPageFooter = true;
@@ -60,30 +88,6 @@ void montaPagina(Report& r, const DadosEmpresa& empresa, const Titulo& titulo) {
         .font(QStringLiteral("Arial"), 8)
         .name(QStringLiteral("Hora"));
     h.hline(0, 13.5, kLargura);
-
-    // A filter line whose chooser is empty stays, empty, in its place.
-    const int linhas = std::max<int>(2, static_cast<int>(titulo.filtros.size()));
-    Band& t = r.title(9 + linhas * kLinhaFiltro);
-    t.label(titulo.titulo, 0, 1)
-        .width(kLargura)
-        .font(QStringLiteral("Arial"), 13, true)
-        .shrinkToFit(9)
-        .name(QStringLiteral("lb_tit"));
-    for (int i = 0; i < titulo.filtros.size(); ++i)
-        t.label(titulo.filtros[i], 0, 8 + i * kLinhaFiltro)
-            .width(128)
-            .font(QStringLiteral("Arial"), 9, true)
-            .shrinkToFit(6)
-            .name(QStringLiteral("LB_FILTRO%1").arg(i + 1));
-    t.label(QStringLiteral("DATA INICIAL:"), 140, 8).font(QStringLiteral("Arial"), 9, true);
-    t.label(titulo.inicial, 166, 8)
-        .font(QStringLiteral("Arial"), 9)
-        .name(QStringLiteral("LB_INICIAL"));
-    t.label(QStringLiteral("DATA FINAL:"), 140, 8 + kLinhaFiltro)
-        .font(QStringLiteral("Arial"), 9, true);
-    t.label(titulo.final_, 166, 8 + kLinhaFiltro)
-        .font(QStringLiteral("Arial"), 9)
-        .name(QStringLiteral("LB_FINAL"));
 }
 
 Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas, bool pontilhado) {
@@ -131,6 +135,39 @@ void montaResumo(Report& r, const QVector<Total>& totais) {
             .shrinkToFit(6)
             .name(t.nome);
         x += kLegenda + kValor;
+    }
+}
+
+void montaResumo(Report& r, const QVector<GrupoTotais>& grupos) {
+    constexpr double kLinha = 5;
+    Band& s = r.summary(2 + kLinha * std::max<int>(1, static_cast<int>(grupos.size())));
+    s.hline(0, 0.5, kLargura);
+    constexpr double kTitulo = 30, kLegenda = 22, kValor = 30;
+    for (int g = 0; g < grupos.size(); ++g) {
+        const GrupoTotais& grupo = grupos[g];
+        const double y = 2 + g * kLinha;
+        const double largura =
+            kTitulo + (kLegenda + kValor) * static_cast<double>(grupo.totais.size());
+        double x = std::max(0.0, kLargura - largura);
+        s.label(grupo.titulo, x, y)
+            .width(kTitulo - 1)
+            .font(QStringLiteral("Arial"), 8, true)
+            .shrinkToFit(5);
+        x += kTitulo;
+        for (const Total& t : grupo.totais) {
+            s.label(t.legenda, x, y)
+                .width(kLegenda - 1)
+                .align(Align::Right)
+                .font(QStringLiteral("Arial"), 8)
+                .shrinkToFit(5)
+                .name(t.nomeLegenda);
+            s.label(t.valor, x + kLegenda, y)
+                .width(kValor - 1)
+                .font(QStringLiteral("Arial"), 8, true)
+                .shrinkToFit(6)
+                .name(t.nome);
+            x += kLegenda + kValor;
+        }
     }
 }
 

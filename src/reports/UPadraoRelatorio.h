@@ -31,9 +31,10 @@ namespace padrao {
 
 // The title band's texts.
 struct Titulo {
-    QString titulo;           // lb_tit
-    QStringList filtros;      // one line each (" RECURSO: FPM"); an empty one stays empty
-    QString inicial, final_;  // LB_INICIAL, LB_FINAL: the dates as the screen shows them
+    QString titulo;            // lb_tit
+    QStringList filtros;       // one line each (" RECURSO: FPM"); an empty one stays empty
+    QString inicial, final_;   // LB_INICIAL, LB_FINAL: the dates as the screen shows them
+    QStringList nomesFiltros;  // the lines' names (LB_RECURSO…); by default LB_FILTRO1…
 };
 
 // A column of a listing.
@@ -62,6 +63,8 @@ struct Coluna {
 
 // The paper, the page header and the title band.
 void montaPagina(kit::report::Report& r, const DadosEmpresa& empresa, const Titulo& titulo);
+// The paper and the page header alone (a layout with a title band of its own).
+void montaCabecalho(kit::report::Report& r, const DadosEmpresa& empresa);
 
 // The column captions (bold 8 pt) and the detail band over the data set, one line per
 // row; with pontilhado (the entry layouts), a dotted rule under the captions, dotted
@@ -73,10 +76,22 @@ kit::report::Band& montaColunas(kit::report::Report& r, kit::DataSet* data,
 // A total of the summary band: a plain caption followed by the value in bold
 // ("QUANT.:" "3", "TOTAL:" "R$ 1.234,00"); the value's element takes the name.
 struct Total {
+    Total(const QString& legenda_, const QString& valor_, const QString& nome_,
+          const QString& nomeLegenda_ = {})
+        : legenda(legenda_), valor(valor_), nome(nome_), nomeLegenda(nomeLegenda_) {}
     QString legenda, valor, nome;
+    QString nomeLegenda;  // when the caption is a text the screen fills too
 };
 
 // The summary band: the totals on one line, ending at the right margin.
 void montaResumo(kit::report::Report& r, const QVector<Total>& totais);
+
+// Totals in groups, one line each: the group's caption in bold, then its totals
+// ("CRÉDITOS  QUANT.: 3  TOTAL: R$ 1.234,00").
+struct GrupoTotais {
+    QString titulo;
+    QVector<Total> totais;
+};
+void montaResumo(kit::report::Report& r, const QVector<GrupoTotais>& grupos);
 
 }  // namespace padrao
