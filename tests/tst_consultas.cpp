@@ -267,6 +267,16 @@ void TstConsultas::generalModes() {
     QVERIFY(open<TFrmRelGeral>("Lancamentos_Analitico") == s);
     QVERIFY(s->escolha(QStringLiteral("edit_atividade"))->isEnabled());
     QVERIFY(s->escolha(QStringLiteral("edit_recurso"))->isEnabled());
+    // Entering a chooser from the keyboard opens its dialog.
+    QStringList abertos;
+    kit::setModalHandler([&abertos](QWidget& w) {
+        abertos << w.windowTitle();
+        static_cast<QDialog&>(w).reject();
+    });
+    s->dataInicial()->setFocus();
+    QTest::keyClick(s->dataInicial(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(abertos, QStringList{QStringLiteral("Recursos")});
+    kit::setModalHandler({});
     s->escolha(QStringLiteral("edit_atividade"))->setValue(1);
     // ...is kept but neither filters nor prints in supplier mode (dialog cancelled).
     kit::setModalHandler([](QWidget& w) { static_cast<QDialog&>(w).reject(); });

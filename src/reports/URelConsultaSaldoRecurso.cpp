@@ -87,7 +87,8 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     root->addWidget(titulo);
 
     auto* topo = new QHBoxLayout;
-    const QString estilo = QStringLiteral("QGroupBox { font-weight: bold; color: navy; }");
+    const QString estilo =
+        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }");
     auto* gr = new QGroupBox(QStringLiteral("RECURSO"), this);
     gr->setStyleSheet(estilo);
     auto* grl = new QVBoxLayout(gr);
@@ -98,6 +99,7 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     recurso_->setDialogColumns(
         {kit::GridColumn("NOME", "RECURSO", 40), kit::GridColumn("NUMCONTA", "Nº CONTA", 10)});
     recurso_->setClearable(false);
+    recurso_->setOpensOnEntry(true);
     recurso_->setMinimumWidth(320);
     recurso_->setAccessibleName(QStringLiteral("RECURSO"));
     todos_ = new QCheckBox(QStringLiteral("TODOS RECURSOS"), gr);

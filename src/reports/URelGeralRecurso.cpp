@@ -51,7 +51,8 @@ TFrmRelatorio::Definicao definicaoTela() {
 TFrmRelGeralRecurso::TFrmRelGeralRecurso(Contexto& contexto, QWidget* parent)
     : TFrmRelatorio(contexto, definicaoTela(), parent) {
     auto* grupo = new QGroupBox(QStringLiteral("Saldo"), this);
-    grupo->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: navy; }"));
+    grupo->setStyleSheet(
+        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
     auto* gl = new QHBoxLayout(grupo);
     saldoTitulo_ = new QLabel(grupo);
     saldoTitulo_->setObjectName(QStringLiteral("lb_SaldoTit"));
@@ -89,6 +90,7 @@ void TFrmRelGeralRecurso::depoisDaConsulta() {
     const QVariant recurso = escolha(QStringLiteral("edit_recurso"))->value();
     try {
         kit::DataSet q(&contexto().DB_ZEL());
+        q.setObjectName(QStringLiteral("q_SaldoAtual"));
         q.setSql(QStringLiteral(
             "SELECT s.SaldoAtual from Saldocaixa s where DtSaldo = (select max(DtSaldo) from "
             "SaldoCaixa s where s.cdrecurso= :pRecurso and s.dtsaldo <= :pDATAATUAL ) and "

@@ -35,7 +35,8 @@ QFont titulo16() {
 
 // Group captions in navy bold.
 void estiloGrupo(QGroupBox* g) {
-    g->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: navy; }"));
+    g->setStyleSheet(
+        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
 }
 
 bool mesmoCodigo(const QVariant& a, const QVariant& b) {
@@ -113,6 +114,7 @@ void TFrmRelatorio::monta() {
             caixa->setDialogTitle(e.dialogo);
             caixa->setDialogColumns(e.colunas);
             caixa->setClearable(e.limpavel);
+            caixa->setOpensOnEntry(true);
             caixa->setMinimumWidth(320);
             kit::FieldBinder::label(rotulo, caixa);
             pl->addWidget(rotulo);

@@ -101,7 +101,8 @@ TFrmBaixaLancamentoDoRecurso::TFrmBaixaLancamentoDoRecurso(Contexto& contexto, Q
     auto* topo = new QHBoxLayout;
     auto* filtro = new QGroupBox(QStringLiteral("RECURSO"), this);
     filtro->setObjectName(QStringLiteral("GroupBox_Recurso"));
-    filtro->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: navy; }"));
+    filtro->setStyleSheet(
+        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
     auto* fl = new QGridLayout(filtro);
     recurso_ = new kit::LookupCombo(recursos_.get(), QStringLiteral("CDRECURSO"),
                                     QStringLiteral("NOME"), filtro);

@@ -310,7 +310,11 @@ void TFrmMovimentoBancario::Inserir() {
     ds.append();
     ds.setValue(QStringLiteral("CDLANCAMENTO"), codigo);
     ds.setValue(QStringLiteral("CDUSUARIO"), ctx_.CdUsuarioAtual());
-    ds.setValue(QStringLiteral("CDRECURSO"), lista_->param(QStringLiteral("pRECURSO")));
+    // The resource the search box shows (the one searched, unless changed since).
+    const QVariant recurso = recursoConsulta_->value().isNull()
+                                 ? lista_->param(QStringLiteral("pRECURSO"))
+                                 : recursoConsulta_->value();
+    ds.setValue(QStringLiteral("CDRECURSO"), recurso);
     ds.setValue(QStringLiteral("TIPO"), letra(tipo_.tipo));
     ds.setValue(QStringLiteral("TIPOLANC"), letra(tipo_.tipoLanc));
     ds.setValue(QStringLiteral("DATA"), QDate::currentDate());

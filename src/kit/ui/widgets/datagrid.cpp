@@ -231,6 +231,10 @@ void DataGrid::setReportLook() {
     p.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(p);
     setAlternatingRowColors(true);
+    QFont titles = horizontalHeader()->font();
+    titles.setFamily(QStringLiteral("Tahoma"));
+    titles.setBold(true);
+    horizontalHeader()->setFont(titles);
 }
 
 int DataGrid::widthFor(const QWidget& grid, const GridColumn& column) {

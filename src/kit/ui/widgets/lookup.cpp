@@ -1,11 +1,13 @@
 #include "kit/ui/widgets/lookup.h"
 
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -161,6 +163,17 @@ bool LookupCombo::showDialog() {
 }
 
 bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::FocusIn && opensOnEntry_) {
+        // Entered by the operator (Tab, Shift+Tab, a click): the dialog, once the
+        // focus has settled; not when the focus comes back from the dialog itself.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (edit_->hasFocus() && isEnabled())
+                    showDialog();
+            });
+    }
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F2 ||

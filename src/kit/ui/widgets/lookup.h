@@ -47,6 +47,8 @@ public:
     void setDialogTitle(const QString& title) { title_ = title; }
     void setDialogColumns(QVector<GridColumn> columns) { columns_ = std::move(columns); }
     void setClearable(bool on) { clearable_ = on; }
+    // The selection dialog opens by itself when the operator enters the box.
+    void setOpensOnEntry(bool on) { opensOnEntry_ = on; }
 
     QVariant value() const { return key_; }  // null when nothing is chosen
     void setValue(const QVariant& key);
@@ -80,6 +82,7 @@ private:
     QString title_;
     QVector<GridColumn> columns_;
     bool clearable_ = false;
+    bool opensOnEntry_ = false;
     QVariant key_;
     QLineEdit* edit_;
     QToolButton* button_;
