@@ -28,25 +28,28 @@ public:
     }
 
     struct Entry {
+        Font key;
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
     };
 
+    // A report uses a handful of fonts, most lines one of them: the last one found is
+    // tried first, then the few others.
     const QFontMetricsF& of(const Font& f) {
-        const QString key = QStringLiteral("%1|%2|%3%4%5")
-                                .arg(f.family)
-                                .arg(f.pointSize)
-                                .arg(f.bold)
-                                .arg(f.italic)
-                                .arg(f.underline);
-        auto it = cache_.find(key);
-        if (it == cache_.end()) {
-            Entry e;
-            e.font = toQFont(f);
-            e.metrics = std::make_unique<QFontMetricsF>(e.font, &device_);
-            it = cache_.emplace(key, std::move(e)).first;
-        }
-        return *it->second.metrics;
+        if (last_ && last_->key == f)
+            return *last_->metrics;
+        for (const std::unique_ptr<Entry>& e : cache_)
+            if (e->key == f) {
+                last_ = e.get();
+                return *e->metrics;
+            }
+        auto e = std::make_unique<Entry>();
+        e->key = f;
+        e->font = toQFont(f);
+        e->metrics = std::make_unique<QFontMetricsF>(e->font, &device_);
+        last_ = e.get();
+        cache_.push_back(std::move(e));
+        return *last_->metrics;
     }
     double width(const Font& f, const QString& text) {
         return of(f).horizontalAdvance(text) * kMmPerDot;
@@ -56,7 +59,8 @@ public:
 
 private:
     QImage device_;
-    std::map<QString, Entry> cache_;
+    std::vector<std::unique_ptr<Entry>> cache_;
+    Entry* last_ = nullptr;
 };
 
 struct Acc {

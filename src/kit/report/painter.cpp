@@ -1,6 +1,7 @@
 #include "kit/report/painter.h"
 
 #include <QPen>
+#include <optional>
 
 #include "kit/report/fonts.h"
 
@@ -22,30 +23,46 @@ void paintPage(QPainter& painter, const Page& page, double dpi) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The font and the pen are set only when they change: most items of a page share
+    // them, and a PDF writes every change out.
+    std::optional<Font> font;
+    std::optional<std::pair<QColor, bool>> textPen;
     for (const PageItem& it : page.items) {
         switch (it.kind) {
             case PageItem::Kind::Text: {
                 if (it.text.isEmpty())
                     break;
-                const bool clip = !it.clip.isEmpty();
+                // Clipped only when the text runs out of its box.
+                const bool clip = !it.clip.isEmpty() && !it.clip.contains(it.rect);
                 if (clip) {
                     painter.save();
                     painter.setClipRect(mm(it.clip));
                 }
-                painter.setFont(toQFont(it.font));
-                painter.setPen(it.color);
+                if (!font || *font != it.font) {
+                    painter.setFont(toQFont(it.font));
+                    font = it.font;
+                }
+                if (!textPen || textPen->first != it.color || !textPen->second) {
+                    painter.setPen(it.color);
+                    textPen = std::make_pair(it.color, true);
+                }
                 painter.drawText(QPointF(it.rect.left() * k, (it.rect.top() + it.ascent) * k),
                                  it.text);
-                if (clip)
+                if (clip) {
                     painter.restore();
+                    font.reset();
+                    textPen.reset();
+                }
                 break;
             }
             case PageItem::Kind::Rect:
+                textPen.reset();
                 painter.setPen(pen(it));
                 painter.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
                 painter.drawRect(mm(it.rect));
                 break;
             case PageItem::Kind::Line:
+                textPen.reset();
                 painter.setPen(pen(it));
                 painter.drawLine(QPointF(it.rect.left() * k, it.rect.top() * k),
                                  QPointF(it.rect.right() * k, it.rect.bottom() * k));
