@@ -53,10 +53,6 @@ void schedule(kit::Database& db, int first, int n) {
     });
 }
 
-double ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +98,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         page.LancarMarcados();
-        launch.push_back(ms(t));
+        launch.push_back(bench::ms(t));
         if (db.value(QStringLiteral("SELECT COUNT(*) FROM CHEQUE")).toInt() != 0) {
             std::fprintf(stderr, "launch left cheques behind\n");
             return 1;
@@ -127,7 +123,7 @@ int main(int argc, char** argv) {
                 ins.execute();
             }
         });
-        floor.push_back(ms(t));
+        floor.push_back(bench::ms(t));
     }
     std::printf("launch %d cheques: %.1f ms, floor %.1f ms, ratio %.2f (target <= 2)\n", launched,
                 bench::median(launch), bench::median(floor),
@@ -153,11 +149,11 @@ int main(int argc, char** argv) {
             }
             tr.commit();
         }
-        raw.push_back(ms(t));
+        raw.push_back(bench::ms(t));
         t.restart();
         page.Localizar();
         page.grade()->viewport()->repaint();
-        open.push_back(ms(t));
+        open.push_back(bench::ms(t));
     }
     std::printf("open %d cheques: %.1f ms, raw fetch %.1f ms, ratio %.2f (target <= 2)\n",
                 page.tb_Cheque().recordCount(), bench::median(open), bench::median(raw),

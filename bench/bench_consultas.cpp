@@ -38,35 +38,11 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
 // Resets the peak to the present use (Linux 4.0 and later).
 void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-long currentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
 }
 
 // The floor of the PDF: the same texts, fonts and places as the layout's detail lines,
@@ -180,11 +156,11 @@ int main(int argc, char** argv) {
             lidas = static_cast<int>(rows.size());
             tr.commit();
         }
-        bruto.push_back(ms(t));
+        bruto.push_back(bench::ms(t));
         t.restart();
         tela->Consultar();
         tela->grade()->viewport()->repaint();
-        consulta.push_back(ms(t));
+        consulta.push_back(bench::ms(t));
     }
     kit::DataSet& lista = tela->qry_relgeral1();
     std::printf(
@@ -214,14 +190,14 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const kit::report::PrintOutcome out = kit::report::writePdf(*r, pdf);
-        motor.push_back(ms(t));
+        motor.push_back(bench::ms(t));
         t.restart();
         kit::report::Document(*r).forEachPage([](const kit::report::Page&) {});
-        layoutSo.push_back(ms(t));
+        layoutSo.push_back(bench::ms(t));
         paginas = out.pages;
         t.restart();
         floorPdf(lista, chao, std::max(1, lista.recordCount() / std::max(1, paginas)));
-        piso.push_back(ms(t));
+        piso.push_back(bench::ms(t));
     }
     std::printf(
         "PDF %d pages: %.1f ms (the layout alone %.1f ms), floor %.1f ms, ratio %.2f "
@@ -235,10 +211,10 @@ int main(int argc, char** argv) {
         tela->Consultar();
         auto r = TFrmImpLancamentogeral::monta(DadosEmpresa{}, lista, textos());
         resetPeak();
-        const long antes = currentKb();
+        const long antes = bench::statusKb("VmRSS:");
         const kit::report::PrintOutcome out = kit::report::writePdf(*r, pdf);
         std::printf("memory: %2d year(s), %5d pages: the peak grew %ld KB while writing\n", anos,
-                    out.pages, peakKb() - antes);
+                    out.pages, bench::peakKb() - antes);
     }
     return 0;
 }

@@ -27,16 +27,6 @@ using namespace kit::report;
 
 namespace {
 
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
 // The general entries listing's shape: A4 portrait, page header with date, time and
 // the municipality, title, column header, one 8 pt line per entry with dotted
 // separators, summary with the totals, page numbers.
@@ -117,7 +107,7 @@ double measure(const char* what, kit::DataSet& ds, const QString& path) {
         "%-6s rows %6d  pages %5d  layout only %8.1f ms  PDF %8.1f ms (%6.1f pages/s, %s, %lld KB) "
         " peak %ld KB\n",
         what, ds.recordCount(), pages, layoutMs, pdfMs, pages / (pdfMs / 1000.0),
-        out.accepted ? "written" : "FAILED", QFileInfo(path).size() / 1024, peakKb());
+        out.accepted ? "written" : "FAILED", QFileInfo(path).size() / 1024, bench::peakKb());
     std::fflush(stdout);
     return pdfMs;
 }
@@ -150,7 +140,7 @@ int main(int argc, char** argv) {
         "RECURSO r ON (l.cdrecurso = r.cdrecurso ) order by l.data, l.cdlancamento"));
     ds.open();
     std::printf("entries read: %d rows in %.1f ms, peak %ld KB\n", ds.recordCount(),
-                static_cast<double>(t.nsecsElapsed()) / 1e6, peakKb());
+                static_cast<double>(t.nsecsElapsed()) / 1e6, bench::peakKb());
 
     // A tenth of the rows first (the data set's filter), then all of them.
     const int tenth = std::max(1, n / 10);

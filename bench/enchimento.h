@@ -8,6 +8,7 @@
 // median of timings; the wall time of a run.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,28 @@
 #include "kit/db/database.h"
 
 namespace bench {
+
+// Milliseconds since the timer started.
+inline double ms(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// A figure of the process's memory from /proc/self/status ("VmHWM:", the peak
+// resident size; "VmRSS:", the present one), in KB; -1 when unknown.
+inline long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const int n = static_cast<int>(qstrlen(key));
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(n).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+inline long peakKb() {
+    return statusKb("VmHWM:");
+}
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

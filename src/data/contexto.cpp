@@ -32,6 +32,15 @@ void Contexto::RegistraHistorico(const QString& tipo, int cdlanc) {
     db_.write([&](fb::Transaction& tr) { RegistraHistorico(tr, tipo, cdlanc); });
 }
 
+std::optional<int> Contexto::NovoCodigo(const QString& procedure) {
+    try {
+        return db_.callProcedure(procedure).value(QStringLiteral("CODIGO")).toInt();
+    } catch (const fb::Error& e) {
+        MostraErroBanco(e);
+        return std::nullopt;
+    }
+}
+
 void Contexto::AvisoCamposObrigatorios(const QString& lista) {
     kit::messages().information(QStringLiteral("Peencha os campos! (") + lista +
                                 QStringLiteral(")"));

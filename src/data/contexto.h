@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "kit/db/dataset.h"
 
@@ -48,6 +49,10 @@ public:
     // Tells the operator that the database could not be read or written, in words
     // that say why (the connection lost, or what the database said).
     void MostraErroBanco(const fb::Error& e);
+
+    // A new code from one of the server's code procedures (its output CODIGO); nothing,
+    // the operator told why, when the database could not give one.
+    std::optional<int> NovoCodigo(const QString& procedure);
 
     // "Peencha os campos! (" + lista + ")"
     void AvisoCamposObrigatorios(const QString& lista);

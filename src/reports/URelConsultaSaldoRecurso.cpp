@@ -16,12 +16,11 @@
 #include "kit/ui/widgets/datagrid.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "reports/UAparencia.h"
 #include "reports/UExporta.h"
 #include "reports/UImpLancamentos.h"
 
 namespace {
-
-const QColor kFundo(204, 228, 255);  // 16770252
 
 QVector<kit::GridColumn> colunas() {
     const QString dinheiro = QStringLiteral(",0.00");
@@ -41,23 +40,11 @@ QString semItens() {
 
 TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWidget* parent)
     : QWidget(parent), ctx_(contexto) {
-    setObjectName(QStringLiteral("FrmRelConsultaSaldoRecurso"));
-    setWindowTitle(QStringLiteral("Saldo de Recursos"));
-    setProperty("abreMaximizada", true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kFundo);
-    setPalette(p);
-
+    aparencia::tela(this, QStringLiteral("FrmRelConsultaSaldoRecurso"),
+                    QStringLiteral("Saldo de Recursos"));
     kit::Database* db = &ctx_.DB_ZEL();
-    recursos_ = std::make_unique<kit::DataSet>(db);
-    recursos_->setObjectName(QStringLiteral("tb_RECURSO_SALDO"));
-    recursos_->setSql(QStringLiteral("SELECT * FROM RECURSO ORDER BY NOME ASC"));
-    try {
-        recursos_->open();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
-    }
+    recursos_ = aparencia::lista(ctx_, QStringLiteral("tb_RECURSO_SALDO"),
+                                 QStringLiteral("SELECT * FROM RECURSO ORDER BY NOME ASC"));
     umRecurso_ = std::make_unique<kit::DataSet>(db);
     umRecurso_->setObjectName(QStringLiteral("Tb_Saldo"));
     umRecurso_->setSql(QStringLiteral(
@@ -76,21 +63,12 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
         "by r.nome asc"));
 
     auto* root = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Saldo de Recursos"), this);
-    titulo->setObjectName(QStringLiteral("PN_TITULO"));
-    QFont ft(QStringLiteral("Garamond"));
-    ft.setPointSize(16);
-    ft.setBold(true);
-    titulo->setFont(ft);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* titulo = aparencia::titulo(this, QStringLiteral("Saldo de Recursos"));
     root->addWidget(titulo);
 
     auto* topo = new QHBoxLayout;
-    const QString estilo =
-        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }");
     auto* gr = new QGroupBox(QStringLiteral("RECURSO"), this);
-    gr->setStyleSheet(estilo);
+    aparencia::grupo(gr);
     auto* grl = new QVBoxLayout(gr);
     recurso_ = new kit::LookupCombo(recursos_.get(), QStringLiteral("CDRECURSO"),
                                     QStringLiteral("NOME"), gr);
@@ -108,7 +86,7 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     grl->addWidget(todos_);
     topo->addWidget(gr, 2);
     auto* gd = new QGroupBox(QStringLiteral("DATAS"), this);
-    gd->setStyleSheet(estilo);
+    aparencia::grupo(gd);
     auto* gdl = new QGridLayout(gd);
     inicial_ = new kit::DateEdit(gd);
     inicial_->setObjectName(QStringLiteral("Edit_dataINICIAL_SALDO"));
@@ -146,7 +124,7 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     root->addLayout(topo);
 
     auto* resultado = new QGroupBox(QStringLiteral("Resultado"), this);
-    resultado->setStyleSheet(estilo);
+    aparencia::grupo(resultado);
     auto* rl = new QVBoxLayout(resultado);
     grades_ = new QStackedWidget(resultado);
     gradeUm_ = new kit::DataGrid(umRecurso_.get(), colunas(), grades_);
@@ -183,7 +161,7 @@ void TFrmRelConsultaSaldoRecurso::alternaTodos() {
     recurso_->setEnabled(!tudo);
     final_->setEnabled(!tudo);
     QPalette p = final_->palette();
-    p.setColor(QPalette::Base, tudo ? kFundo : QColor(Qt::white));
+    p.setColor(QPalette::Base, tudo ? aparencia::kFundo : QColor(Qt::white));
     final_->setPalette(p);
     rotuloInicial_->setText(tudo ? QStringLiteral("DATA") : QStringLiteral("INICIAL"));
     kit::FieldBinder::label(rotuloInicial_, inicial_);

@@ -9,6 +9,7 @@
 #include "kit/edit/editstate.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "reports/UAparencia.h"
 #include "reports/UImpLancamentos.h"
 #include "reports/URelGeral.h"
 
@@ -51,8 +52,7 @@ TFrmRelatorio::Definicao definicaoTela() {
 TFrmRelGeralRecurso::TFrmRelGeralRecurso(Contexto& contexto, QWidget* parent)
     : TFrmRelatorio(contexto, definicaoTela(), parent) {
     auto* grupo = new QGroupBox(QStringLiteral("Saldo"), this);
-    grupo->setStyleSheet(
-        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
+    aparencia::grupo(grupo);
     auto* gl = new QHBoxLayout(grupo);
     saldoTitulo_ = new QLabel(grupo);
     saldoTitulo_->setObjectName(QStringLiteral("lb_SaldoTit"));

@@ -18,26 +18,12 @@
 #include "kit/report/printservice.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "reports/UAparencia.h"
 #include "reports/UExporta.h"
 
 using kit::Money;
 
 namespace {
-
-const QColor kFundo(204, 228, 255);  // 16770252
-
-QFont titulo16() {
-    QFont f(QStringLiteral("Garamond"));
-    f.setPointSize(16);
-    f.setBold(true);
-    return f;
-}
-
-// Group captions in navy bold.
-void estiloGrupo(QGroupBox* g) {
-    g->setStyleSheet(
-        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
-}
 
 bool mesmoCodigo(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
@@ -54,13 +40,7 @@ bool mesmoCodigo(const QVariant& a, const QVariant& b) {
 
 TFrmRelatorio::TFrmRelatorio(Contexto& contexto, Definicao definicao, QWidget* parent)
     : QWidget(parent), ctx_(contexto), def_(std::move(definicao)) {
-    setObjectName(def_.objectName);
-    setWindowTitle(def_.caption);
-    setProperty("abreMaximizada", true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kFundo);
-    setPalette(p);
+    aparencia::tela(this, def_.objectName, def_.caption);
     lista_ = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
     lista_->setObjectName(QStringLiteral("qry_relgeral1"));
     lista_->setSql(def_.sql);
@@ -77,12 +57,7 @@ TFrmRelatorio::~TFrmRelatorio() {
 void TFrmRelatorio::monta() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
-    titulo_ = new QLabel(def_.titulo, this);
-    titulo_->setObjectName(QStringLiteral("PN_TITULO"));
-    titulo_->setFont(titulo16());
-    titulo_->setAlignment(Qt::AlignCenter);
-    titulo_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    titulo_->setMinimumHeight(36);
+    titulo_ = aparencia::titulo(this, def_.titulo);
     root->addWidget(titulo_);
 
     auto* topo = new QHBoxLayout;
@@ -91,17 +66,12 @@ void TFrmRelatorio::monta() {
     if (!def_.escolhas.isEmpty()) {
         auto* grupo = new QGroupBox(def_.grupoEscolhas, this);
         grupo->setObjectName(QStringLiteral("GroupBox_Pesquisa"));
-        estiloGrupo(grupo);
+        aparencia::grupo(grupo);
         auto* gl = new QVBoxLayout(grupo);
         for (const Escolha& e : def_.escolhas) {
-            auto lista = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
-            lista->setObjectName(QStringLiteral("tb_") + e.tabela.toLower());
-            lista->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY NOME ASC").arg(e.tabela));
-            try {
-                lista->open();
-            } catch (const fb::Error& err) {
-                ctx_.MostraErroBanco(err);
-            }
+            auto lista = aparencia::lista(
+                ctx_, QStringLiteral("tb_") + e.tabela.toLower(),
+                QStringLiteral("SELECT * FROM %1 ORDER BY NOME ASC").arg(e.tabela));
             auto* painel = new QFrame(grupo);
             painel->setObjectName(e.painel);
             auto* pl = new QHBoxLayout(painel);
@@ -129,7 +99,7 @@ void TFrmRelatorio::monta() {
     // The period.
     auto* datas = new QGroupBox(QStringLiteral("DATAS"), this);
     datas->setObjectName(QStringLiteral("GroupBox_Datas"));
-    estiloGrupo(datas);
+    aparencia::grupo(datas);
     auto* dl = new QGridLayout(datas);
     dataInicial_ = new kit::DateEdit(datas);
     dataInicial_->setObjectName(QStringLiteral("edit_datain"));
@@ -192,7 +162,7 @@ void TFrmRelatorio::monta() {
         QHBoxLayout* gl = grupos.value(t.grupo);
         if (!gl) {
             auto* g = new QGroupBox(t.grupo, this);
-            estiloGrupo(g);
+            aparencia::grupo(g);
             gl = new QHBoxLayout(g);
             grupos.insert(t.grupo, gl);
             totais_->addWidget(g);

@@ -636,18 +636,24 @@ QVariant DataSet::coerce(const FieldDef& f, const QVariant& v) const {
 void DataSet::setValue(const QString& fieldName, const QVariant& v) {
     if (!isEditing())
         throw DataSetError(QStringLiteral("O registro não está em inclusão ou alteração."));
-    const int fi = fieldIndex(fieldName);
-    if (fi < 0)
-        throw DataSetError(QStringLiteral("Campo inexistente: %1").arg(fieldName));
+    const int fi = writableField(fieldName);
     const FieldDef& f = fields_[fi];
-    if (f.kind != FieldDef::Kind::Data)
-        throw DataSetError(QStringLiteral("O campo %1 não pode ser alterado.").arg(f.name));
     const QVariant c = coerce(f, v);
     if (sameValue(editBuffer_[fi], c) && editBuffer_[fi].metaType() == c.metaType())
         return;
     editBuffer_[fi] = c;
     emit fieldChanged(f.name);
     emit rowChanged(current_);
+}
+
+int DataSet::writableField(const QString& fieldName) const {
+    const int fi = fieldIndex(fieldName);
+    if (fi < 0)
+        throw DataSetError(QStringLiteral("Campo inexistente: %1").arg(fieldName));
+    if (fields_[fi].kind != FieldDef::Kind::Data)
+        throw DataSetError(
+            QStringLiteral("O campo %1 não pode ser alterado.").arg(fields_[fi].name));
+    return fi;
 }
 
 void DataSet::setWrittenValue(int visibleRow, const QString& fieldName, const QVariant& v) {
@@ -657,12 +663,8 @@ void DataSet::setWrittenValue(int visibleRow, const QString& fieldName, const QV
     const RowPtr& row = visible_[static_cast<size_t>(visibleRow)];
     if (row == editRow_)
         throw DataSetError(QStringLiteral("O registro está em inclusão ou alteração."));
-    const int fi = fieldIndex(fieldName);
-    if (fi < 0)
-        throw DataSetError(QStringLiteral("Campo inexistente: %1").arg(fieldName));
+    const int fi = writableField(fieldName);
     const FieldDef& f = fields_[fi];
-    if (f.kind != FieldDef::Kind::Data)
-        throw DataSetError(QStringLiteral("O campo %1 não pode ser alterado.").arg(f.name));
     const QVariant c = coerce(f, v);
     row->values[fi] = c;
     row->original[fi] = c;

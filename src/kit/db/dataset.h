@@ -224,6 +224,8 @@ private:
     using RowPtr = std::shared_ptr<Row>;
 
     void requireActive() const;
+    // The index of a field a row may be given a value for (throws DataSetError).
+    int writableField(const QString& name) const;
     std::vector<RowPtr> readRows(QVector<FieldDef>* fields);
     QVariantList keyOf(const Row& row, bool original) const;
     void rebuildVisible(const RowPtr& keep = nullptr);

@@ -20,13 +20,12 @@
 #include "kit/ui/widgets/datagrid.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "reports/UAparencia.h"
 #include "reports/UExporta.h"
 #include "reports/UImpLancamentos.h"
 #include "reports/URelatorio.h"
 
 namespace {
-
-const QColor kFundo(204, 228, 255);
 
 // "OPÇÃO LANÇAMENTO": the marks each item lists.
 struct Opcao {
@@ -52,23 +51,11 @@ QVector<kit::GridColumn> colunas() {
 
 TFrmBaixaLancamentoDoRecurso::TFrmBaixaLancamentoDoRecurso(Contexto& contexto, QWidget* parent)
     : QWidget(parent), ctx_(contexto) {
-    setObjectName(QStringLiteral("FrmBaixaLancamentoDoRecurso"));
-    setWindowTitle(QStringLiteral("Conciliação Bancaria"));
-    setProperty("abreMaximizada", true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kFundo);
-    setPalette(p);
-
+    aparencia::tela(this, QStringLiteral("FrmBaixaLancamentoDoRecurso"),
+                    QStringLiteral("Conciliação Bancaria"));
     kit::Database* db = &ctx_.DB_ZEL();
-    recursos_ = std::make_unique<kit::DataSet>(db);
-    recursos_->setObjectName(QStringLiteral("tb_Recurso"));
-    recursos_->setSql(QStringLiteral("SELECT * FROM RECURSO ORDER BY NOME ASC"));
-    try {
-        recursos_->open();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
-    }
+    recursos_ = aparencia::lista(ctx_, QStringLiteral("tb_Recurso"),
+                                 QStringLiteral("SELECT * FROM RECURSO ORDER BY NOME ASC"));
     lista_ = std::make_unique<kit::DataSet>(db);
     lista_->setObjectName(QStringLiteral("Tb_lancamento"));
     lista_->setSql(QStringLiteral(
@@ -86,23 +73,14 @@ TFrmBaixaLancamentoDoRecurso::TFrmBaixaLancamentoDoRecurso(Contexto& contexto, Q
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
-    auto* titulo = new QLabel(QStringLiteral("Conciliação Bancaria"), this);
-    titulo->setObjectName(QStringLiteral("PN_TITULO"));
-    QFont ft(QStringLiteral("Garamond"));
-    ft.setPointSize(16);
-    ft.setBold(true);
-    titulo->setFont(ft);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    titulo->setMinimumHeight(36);
+    auto* titulo = aparencia::titulo(this, QStringLiteral("Conciliação Bancaria"));
     root->addWidget(titulo);
 
     // The filter.
     auto* topo = new QHBoxLayout;
     auto* filtro = new QGroupBox(QStringLiteral("RECURSO"), this);
     filtro->setObjectName(QStringLiteral("GroupBox_Recurso"));
-    filtro->setStyleSheet(
-        QStringLiteral("QGroupBox { font-family: Tahoma; font-weight: bold; color: navy; }"));
+    aparencia::grupo(filtro);
     auto* fl = new QGridLayout(filtro);
     recurso_ = new kit::LookupCombo(recursos_.get(), QStringLiteral("CDRECURSO"),
                                     QStringLiteral("NOME"), filtro);

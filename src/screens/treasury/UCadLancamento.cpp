@@ -520,21 +520,14 @@ void TFrmCadLancamento::insere() {
     voltaRecurso();
     if (recursoAtual_.isNull())
         return;
-    // The code first: when the database cannot give one, nothing changes on the screen.
-    int codigo = 0;
-    try {
-        codigo = ctx_.DB_ZEL()
-                     .callProcedure(QStringLiteral("INCREMENTA_CD_LANCAMENTO"))
-                     .value(QStringLiteral("CODIGO"))
-                     .toInt();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
+    // The code first: when the database cannot give one, nothing changes.
+    const std::optional<int> codigo = ctx_.NovoCodigo(QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
+    if (!codigo)
         return;
-    }
     pages_->setCurrentIndex(0);
     kit::DataSet& ds = *tb_lancamentoL_;
     ds.append();
-    ds.setValue(QStringLiteral("CDLANCAMENTO"), codigo);
+    ds.setValue(QStringLiteral("CDLANCAMENTO"), *codigo);
     ds.setValue(QStringLiteral("CDUSUARIO"), ctx_.CdUsuarioAtual());
     ds.setValue(QStringLiteral("CDRECURSO"), recursoAtual_);
     ds.setValue(QStringLiteral("TIPO"), QStringLiteral("D"));

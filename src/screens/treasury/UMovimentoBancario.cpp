@@ -296,19 +296,12 @@ void TFrmMovimentoBancario::Inserir() {
         return;
     }
     // The code first: when the database cannot give one, nothing changes.
-    int codigo = 0;
-    try {
-        codigo = ctx_.DB_ZEL()
-                     .callProcedure(QStringLiteral("INCREMENTA_CD_LANCAMENTO"))
-                     .value(QStringLiteral("CODIGO"))
-                     .toInt();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
+    const std::optional<int> codigo = ctx_.NovoCodigo(QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
+    if (!codigo)
         return;
-    }
     kit::DataSet& ds = *lista_;
     ds.append();
-    ds.setValue(QStringLiteral("CDLANCAMENTO"), codigo);
+    ds.setValue(QStringLiteral("CDLANCAMENTO"), *codigo);
     ds.setValue(QStringLiteral("CDUSUARIO"), ctx_.CdUsuarioAtual());
     // The resource the search box shows (the one searched, unless changed since).
     const QVariant recurso = recursoConsulta_->value().isNull()
