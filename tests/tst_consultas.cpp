@@ -27,6 +27,7 @@
 #include "reports/URelConsultaSaldoRecurso.h"
 #include "reports/URelGeral.h"
 #include "reports/URelGeralRecurso.h"
+#include "telas.h"
 #include "testdb.h"
 
 using kit::report::Band;
@@ -56,7 +57,9 @@ private slots:
 
 private:
     template <class Screen>
-    Screen* open(const char* entry);
+    Screen* open(const char* entry) {
+        return abreTela<Screen>(*main_, entry);
+    }
     // Types the period into the screen's date boxes, as the operator does.
     void period(kit::DateEdit* inicial, kit::DateEdit* final_, const QString& de,
                 const QString& ate);
@@ -161,15 +164,6 @@ void TstConsultas::cleanup() {
     main_ = nullptr;
     db_.reset();
     t_.reset();
-}
-
-template <class Screen>
-Screen* TstConsultas::open(const char* entry) {
-    QAction* a = main_->findChild<QAction*>(QLatin1String(entry));
-    if (!a || !a->isEnabled())
-        return nullptr;
-    a->trigger();
-    return qobject_cast<Screen*>(main_->screenInstance(QLatin1String(entry)));
 }
 
 void TstConsultas::period(kit::DateEdit* inicial, kit::DateEdit* final_, const QString& de,

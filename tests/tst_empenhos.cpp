@@ -32,6 +32,7 @@
 #include "screens/commitments/UEscolheEmpenho.h"
 #include "screens/treasury/UCadLancamento.h"
 #include "screens/treasury/UCheques.h"
+#include "telas.h"
 #include "testdb.h"
 
 using kit::Money;
@@ -99,7 +100,9 @@ private slots:
 
 private:
     template <class Screen>
-    Screen* open(const char* entry);
+    Screen* open(const char* entry) {
+        return abreTela<Screen>(*main_, entry);
+    }
     void insert(const char* table, const QVariantMap& values) {
         insertRow(*db_, QString::fromLatin1(table), values);
     }
@@ -151,15 +154,6 @@ void TstEmpenhos::cleanup() {
     main_ = nullptr;
     db_.reset();
     t_.reset();
-}
-
-template <class Screen>
-Screen* TstEmpenhos::open(const char* entry) {
-    QAction* a = main_->findChild<QAction*>(QLatin1String(entry));
-    if (!a || !a->isEnabled())
-        return nullptr;
-    a->trigger();
-    return qobject_cast<Screen*>(main_->screenInstance(QLatin1String(entry)));
 }
 
 void TstEmpenhos::type(QWidget* box, const QString& text) {

@@ -22,6 +22,7 @@
 #include "kit/ui/widgets/lookup.h"
 #include "screens/treasury/UBaixaLancamento.h"
 #include "screens/treasury/UMovimentoBancario.h"
+#include "telas.h"
 #include "testdb.h"
 
 using kit::Money;
@@ -136,11 +137,7 @@ void TstMovimentos::cleanup() {
 }
 
 TFrmMovimentoBancario* TstMovimentos::bank(const char* entry) {
-    QAction* a = main_->findChild<QAction*>(QLatin1String(entry));
-    if (!a || !a->isEnabled())
-        return nullptr;
-    a->trigger();
-    auto* s = qobject_cast<TFrmMovimentoBancario*>(main_->screenInstance(QLatin1String(entry)));
+    auto* s = abreTela<TFrmMovimentoBancario>(*main_, entry);
     if (s) {
         QApplication::setActiveWindow(s);
         (void)QTest::qWaitForWindowExposed(s);
@@ -492,12 +489,7 @@ void TstMovimentos::changedElsewhere() {
 // ---------------------------------------------------------------- reconciliation
 
 TFrmBaixaLancamentoDoRecurso* TstMovimentos::reconciliation() {
-    QAction* a = main_->findChild<QAction*>(QStringLiteral("Baixa_de_Lancamentos_do_Recursos"));
-    if (!a || !a->isEnabled())
-        return nullptr;
-    a->trigger();
-    return qobject_cast<TFrmBaixaLancamentoDoRecurso*>(
-        main_->screenInstance(QStringLiteral("Baixa_de_Lancamentos_do_Recursos")));
+    return abreTela<TFrmBaixaLancamentoDoRecurso>(*main_, "Baixa_de_Lancamentos_do_Recursos");
 }
 
 void TstMovimentos::reconciliationOptions_data() {
