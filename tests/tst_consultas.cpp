@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ private slots:
     void queryRefusals_data();
     void queryRefusals();
     void printAndFind();
+    void queryCancelled();
     void layoutPages();
     void perResource_data();
     void perResource();
@@ -431,6 +433,35 @@ void TstConsultas::printAndFind() {
     click(s, "Localizar");
     QCOMPARE(messages_->texts(), (QStringList{naoAchou, naoAchou}));
     QCOMPARE(s->qry_relgeral1().value(QStringLiteral("NUMCHEQUE")).toInt(), 1234);
+}
+
+void TstConsultas::queryCancelled() {
+    // A query long enough to report its progress, cancelled at its first report.
+    QVERIFY_DB(db_->write([](fb::Transaction& tr) {
+        tr.executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1200) DO BEGIN INSERT INTO "
+            "LANCAMENTO (CDLANCAMENTO, DATA, TIPO, VALOR, CDRECURSO) VALUES (1000 + :I, "
+            "'2026-03-25', 'D', 1, 1); I = I + 1; END END"));
+    }));
+    auto* s = open<TFrmRelGeral>("Lancamentos_Analitico");
+    QVERIFY(s);
+    period(s->dataInicial(), s->dataFinal(), QStringLiteral("01/03/2026"),
+           QStringLiteral("31/03/2026"));
+    bool achou = false;
+    QTimer::singleShot(0, s, [s, &achou] {
+        if (auto* d = s->findChild<QProgressDialog*>()) {
+            achou = true;
+            d->cancel();
+        }
+    });
+    click(s, "Consultar");
+    QVERIFY(achou);
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Consulta cancelada.")});
+    QVERIFY(!s->qry_relgeral1().isActive());
+    QCOMPARE(label(s, "LB_QNTD"), QStringLiteral("0"));
+    // The buttons are back; the next query reads everything.
+    click(s, "Consultar");
+    QCOMPARE(s->qry_relgeral1().recordCount(), 1205);
 }
 
 void TstConsultas::layoutPages() {

@@ -35,6 +35,8 @@ private slots:
     void pictureChangedElsewhere();
     void exactNumbersOfEveryScale_data();
     void exactNumbersOfEveryScale();
+    void fetchProgressAndCancel();
+    void valueWrittenElsewhereCountsAsRead();
 
 private:
     std::unique_ptr<TestDatabase> t_;
@@ -721,6 +723,57 @@ void TstDataSet::pictureChangedElsewhere() {
     QCOMPARE(db_->value(QStringLiteral("SELECT FOTO FROM EMPRESA")).toByteArray(),
              QByteArray("logo de B"));
     db_->execute(QStringLiteral("DELETE FROM EMPRESA"));
+}
+
+void TstDataSet::fetchProgressAndCancel() {
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE N (R) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT R + 1 FROM N "
+        "WHERE R < 40) SELECT A.R * 40 + B.R FROM N A CROSS JOIN N B ROWS 1200");
+    DataSet ds(db_.get());
+    ds.setSql(sql);
+    QList<int> told;
+    ds.fetchProgress = [&told](int rows) {
+        told << rows;
+        return true;
+    };
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1200);
+    QCOMPARE(told, (QList<int>{500, 1000}));
+    // Stopped at the first report: nothing kept, closed, and it opens again.
+    ds.close();
+    ds.fetchProgress = [](int) { return false; };
+    QVERIFY_THROWS_EXCEPTION(kit::FetchCancelled, ds.open());
+    QVERIFY(!ds.isActive());
+    ds.fetchProgress = nullptr;
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1200);
+}
+
+void TstDataSet::valueWrittenElsewhereCountsAsRead() {
+    DataSet ds(db_.get());
+    ds.setSql(QStringLiteral("SELECT * FROM RECURSO ORDER BY CDRECURSO"));
+    ds.open();
+    QSignalSpy changed(&ds, &DataSet::rowChanged);
+    db_->execute(QStringLiteral("UPDATE RECURSO SET BANCO = 'ITAU' WHERE CDRECURSO = 2"));
+    ds.setWrittenValue(1, QStringLiteral("BANCO"), QStringLiteral("ITAU"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(ds.valueAt(1, QStringLiteral("BANCO")).toString(), QStringLiteral("ITAU"));
+    QVERIFY(!ds.hasPendingChanges());
+    // A later change of the row compares with the value written, not the one read.
+    ds.setCurrentIndex(1);
+    ds.edit();
+    ds.setValue(QStringLiteral("BANCO"), QStringLiteral("SANTANDER"));
+    ds.post();
+    QVERIFY(ds.applyUpdates().ok);
+    QCOMPARE(db_->value(QStringLiteral("SELECT BANCO FROM RECURSO WHERE CDRECURSO = 2")).toString(),
+             QStringLiteral("SANTANDER"));
+    // Not on the row being edited, nor on a field that is not the table's.
+    ds.edit();
+    QVERIFY_THROWS_EXCEPTION(kit::DataSetError,
+                             ds.setWrittenValue(1, QStringLiteral("BANCO"), QStringLiteral("X")));
+    ds.cancel();
+    QVERIFY_THROWS_EXCEPTION(kit::DataSetError,
+                             ds.setWrittenValue(1, QStringLiteral("NADA"), QStringLiteral("X")));
 }
 
 QTEST_GUILESS_MAIN(TstDataSet)
