@@ -244,7 +244,11 @@ void TstConsultas::generalModes() {
         auto* d = qobject_cast<kit::LookupDialog*>(&w);
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Fornecedores"));
-        QVERIFY(d->locate(QStringLiteral("JOAO")));
+        // A name no supplier begins with is not taken for the highlighted one.
+        d->searchBox()->setText(QStringLiteral("XYZ"));
+        d->accept();
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        d->searchBox()->setText(QStringLiteral("JOAO"));
         d->accept();
     });
     auto* s = open<TFrmRelGeral>("Lancamentos_por_Fornecedor");
@@ -255,6 +259,9 @@ void TstConsultas::generalModes() {
              QStringLiteral("Relatório e Consulta de Lançamentos por Fornecedor"));
     QCOMPARE(s->titulo()->text(), QStringLiteral("Consulta de Lançamentos por Fornecedor"));
     QCOMPARE(s->escolha(QStringLiteral("Edit_fornecedor"))->value(), QVariant(7));
+    QCOMPARE(messages_->texts(),
+             QStringList{QStringLiteral("Nenhum registro começa com \"XYZ\".")});
+    messages_->clear();
     QVERIFY(!s->escolha(QStringLiteral("edit_atividade"))->isEnabled());
     QVERIFY(!s->escolha(QStringLiteral("edit_recurso"))->isEnabled());
     QCOMPARE(QApplication::focusWidget(), s->dataInicial());
@@ -386,10 +393,14 @@ void TstConsultas::printAndFind() {
     period(s->dataInicial(), s->dataFinal(), QStringLiteral("01/03/2026"),
            QStringLiteral("31/03/2026"));
     click(s, "Consultar");
+    // Boxes changed after the query: the printout tells what the rows were asked with.
+    s->escolha(QStringLiteral("edit_recurso"))->setValue(2);
+    period(s->dataInicial(), s->dataFinal(), QStringLiteral("01/01/2027"),
+           QStringLiteral("31/01/2027"));
     click(s, "Imprimir");
     QCOMPARE(printer_->previews.size(), size_t(1));
     const Page& p = printer_->previews.front().pages.front();
-    // The captions exactly as the screen shows them.
+    // The captions exactly as the screen showed them.
     const struct {
         const char* nome;
         QString texto;

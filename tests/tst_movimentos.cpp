@@ -14,6 +14,7 @@
 #include "app/telas.h"
 #include "data/U_Biblioteca.h"
 #include "kit/core/messages.h"
+#include "kit/edit/editstate.h"
 #include "kit/report/page.h"
 #include "kit/report/printservice.h"
 #include "kit/ui/modal.h"
@@ -316,6 +317,10 @@ void TstMovimentos::eachListsItsOwn() {
         QCOMPARE(grade->model()->index(0, 3).data().toString(), QStringLiteral("1234-5"));
         QCOMPARE(grade->model()->index(0, 4).data().toString(), QStringLiteral("MOVIMENTO"));
         QCOMPARE(QApplication::focusWidget(), grade);
+        // Tab leaves the list.
+        QTest::keyClick(grade, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != grade);
+        QVERIFY(QApplication::focusWidget()->isEnabled());
         s->close();
     }
 }
@@ -449,12 +454,24 @@ void TstMovimentos::buttonRules() {
                                               "Deseja realmente deletar o registro ???"}));
     QCOMPARE(s->tb_lancamentoL().recordCount(), 0);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM LANCAMENTO")).toInt(), 0);
-    // Closing in the middle of an entry throws it away without asking.
+    // A value of nothing, or less, is refused.
     messages_->clear();
     click(s, "Inserir");
+    for (const char* valor : {"0", "-5"}) {
+        type(box(s, "edit_VALOR"), QString::fromLatin1(valor));
+        click(s, "Gravar");
+        QCOMPARE(messages_->last(), QStringLiteral("O valor deve ser maior que zero!"));
+        QCOMPARE(QApplication::focusWidget(), box(s, "edit_VALOR"));
+    }
+    // Closing in the middle of an entry asks first: No keeps it, Yes throws it away.
     type(box(s, "edit_VALOR"), QStringLiteral("9,99"));
+    messages_->clear();
+    messages_->answer(false);
     s->close();
-    QVERIFY(messages_->messages.empty());
+    QCOMPARE(messages_->texts(), QStringList{kit::EditState::abandonQuestion()});
+    QVERIFY(s->isVisible());
+    QVERIFY(s->tb_lancamentoL().isEditing());
+    s->close();
     QTRY_VERIFY(!main_->screenInstance(menu));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM LANCAMENTO")).toInt(), 0);
 }
@@ -631,7 +648,9 @@ void TstMovimentos::reconciliationFindAndPrint() {
     click(s, "Localizar");
     QCOMPARE(ds.currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), s->grade());
-    // The listing with the screen's texts.
+    // The listing with the texts of the query, whatever the boxes show since.
+    static_cast<kit::LookupCombo*>(box(s, "LKP_Recurso"))->setValue(2);
+    type(box(s, "edit_DataFinal"), QStringLiteral("01012027"));
     click(s, "Imprimir");
     QCOMPARE(printer_->previews.size(), size_t(1));
     const kit::report::Page& p = printer_->previews.front().pages.front();

@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -510,6 +511,12 @@ void TstRelatorio::fontsMapped() {
     // Installed and used, not substituted by fontconfig.
     QCOMPARE(QFontInfo(toQFont(Font{name, 10})).family(), family);
     QCOMPARE(QFontInfo(toQFont(Font{name, 10, true})).bold(), true);
+    // Bold has every letter of the language.
+    for (bool bold : {false, true}) {
+        const QRawFont raw = QRawFont::fromFont(toQFont(Font{name, 10, bold}));
+        for (const QChar c : QStringLiteral("çãõáéíóúâêôÇÃÁÉÍÓÚ"))
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("%1 %2").arg(name, c)));
+    }
     // The screens' own font names resolve the same way.
     QCOMPARE(QFontInfo(QFont(name)).family(), family);
 }

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "kit/report/fonts.h"
+
 namespace aparencia {
 
 void tela(QWidget* w, const QString& objectName, const QString& caption) {
@@ -19,10 +21,7 @@ void tela(QWidget* w, const QString& objectName, const QString& caption) {
 QLabel* titulo(QWidget* w, const QString& texto) {
     auto* t = new QLabel(texto, w);
     t->setObjectName(QStringLiteral("PN_TITULO"));
-    QFont f(QStringLiteral("Garamond"));
-    f.setPointSize(16);
-    f.setBold(true);
-    t->setFont(f);
+    t->setFont(kit::report::toQFont({QStringLiteral("Garamond"), 16, true}));
     t->setAlignment(Qt::AlignCenter);
     t->setFrameStyle(QFrame::Panel | QFrame::Raised);
     t->setMinimumHeight(36);

@@ -118,6 +118,10 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
           &TFrmRelConsultaSaldoRecurso::ExportarPlanilha);
     botao("ExportarCsv", QStringLiteral("CSV"), QStringLiteral("Grava os saldos num arquivo .csv"),
           &TFrmRelConsultaSaldoRecurso::ExportarCsv);
+    QPushButton* sair = kit::commandButton(this, "Abandonar", QStringLiteral("Sair"),
+                                           QStringLiteral("Fecha esta janela de cadastro"));
+    connect(sair, &QPushButton::clicked, this, &QWidget::close);
+    botoes->addWidget(sair);
     botoes->addStretch();
     topo->addLayout(botoes);
     topo->addStretch();
@@ -211,6 +215,13 @@ void TFrmRelConsultaSaldoRecurso::Buscar() {
         ctx_.MostraErroBanco(e);
         return;
     }
+    if (tudo) {
+        dataTodos_ = inicial_->text();
+    } else {
+        recursoConsultado_ = recurso_->text();
+        inicioUm_ = inicial_->text();
+        fimUm_ = final_->text();
+    }
     kit::EditState::placeFocus(this, grade());
 }
 
@@ -222,19 +233,13 @@ void TFrmRelConsultaSaldoRecurso::Imprimir() {
         kit::messages().information(semItens());
         return;
     }
-    const QString inicio = inicial_->isEmpty() ? QString() : inicial_->text();
-    const QString fim = final_->isEmpty() ? QString() : final_->text();
     TFrmImpSALDOCAIXA::Textos t;
-    if (tudo) {
-        t = {QStringLiteral("TODOS"), QStringLiteral("      DATA:"), inicio, QString(), QString()};
-    } else {
-        QString nome;
-        for (int i = 0; i < recursos_->recordCount(); ++i)
-            if (recursos_->valueAt(i, QStringLiteral("CDRECURSO")).toString() ==
-                recurso_->value().toString())
-                nome = recursos_->valueAt(i, QStringLiteral("NOME")).toString();
-        t = {nome, QStringLiteral("DATA INICIAL:"), inicio, QStringLiteral("DATA FINAL:"), fim};
-    }
+    if (tudo)
+        t = {QStringLiteral("TODOS"), QStringLiteral("      DATA:"), dataTodos_, QString(),
+             QString()};
+    else
+        t = {recursoConsultado_, QStringLiteral("DATA INICIAL:"), inicioUm_,
+             QStringLiteral("DATA FINAL:"), fimUm_};
     auto r = TFrmImpSALDOCAIXA::monta(DadosEmpresa::de(ctx_.tb_Empresa()), lista, t);
     kit::report::printService().preview(*r, this);
 }

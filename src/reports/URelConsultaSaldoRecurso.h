@@ -54,4 +54,6 @@ private:
     QStackedWidget* grades_ = nullptr;
     kit::DataGrid* gradeUm_ = nullptr;
     kit::DataGrid* gradeTodos_ = nullptr;
+    // What each list was asked with (what is printed, whatever the boxes show since).
+    QString recursoConsultado_, inicioUm_, fimUm_, dataTodos_;
 };

@@ -149,7 +149,7 @@ void TFrmRelGeral::aplicaModo(Modo modo) {
 std::unique_ptr<kit::report::Report> TFrmRelGeral::layout() {
     return TFrmImpLancamentogeral::monta(
         empresa(), qry_relgeral1(),
-        {titulo()->text(), linhaFiltro(QStringLiteral("edit_recurso")),
+        {tituloConsultado(), linhaFiltro(QStringLiteral("edit_recurso")),
          linhaFiltro(QStringLiteral("edit_atividade")),
          linhaFiltro(QStringLiteral("Edit_fornecedor")), textoInicial(), textoFinal(),
          textoTotal(QStringLiteral("Lb_QNT")), textoTotal(QStringLiteral("LB_TOTAL")),

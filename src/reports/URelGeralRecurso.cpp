@@ -110,7 +110,7 @@ void TFrmRelGeralRecurso::depoisDaConsulta() {
 
 QVariant TFrmRelGeralRecurso::doRecurso(const QString& campo) const {
     kit::DataSet* lista = listaEscolha(QStringLiteral("edit_recurso"));
-    const QVariant codigo = escolha(QStringLiteral("edit_recurso"))->value();
+    const QVariant codigo = valorConsultado(QStringLiteral("edit_recurso"));
     if (!lista || !lista->isActive() || codigo.isNull())
         return {};
     for (int i = 0; i < lista->recordCount(); ++i)
@@ -122,7 +122,7 @@ QVariant TFrmRelGeralRecurso::doRecurso(const QString& campo) const {
 std::unique_ptr<kit::report::Report> TFrmRelGeralRecurso::layout() {
     return TFrmImpLancamentoGeralRecurso::monta(
         empresa(), qry_relgeral1(),
-        {titulo()->text(), linhaFiltro(QStringLiteral("edit_recurso")),
+        {tituloConsultado(), linhaFiltro(QStringLiteral("edit_recurso")),
          QStringLiteral(" CONTA: ") + doRecurso(QStringLiteral("NUMCONTA")).toString(),
          QStringLiteral(" BANCO: ") + doRecurso(QStringLiteral("BANCO")).toString(), textoInicial(),
          textoFinal(), textoTotal(QStringLiteral("LB_TOTAL")),

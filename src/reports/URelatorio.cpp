@@ -208,23 +208,12 @@ DadosEmpresa TFrmRelatorio::empresa() const {
     return DadosEmpresa::de(ctx_.tb_Empresa());
 }
 
-QString TFrmRelatorio::textoInicial() const {
-    return dataInicial_->isEmpty() ? QString() : dataInicial_->text();
-}
-
-QString TFrmRelatorio::textoFinal() const {
-    return dataFinal_->isEmpty() ? QString() : dataFinal_->text();
-}
-
 QString TFrmRelatorio::linhaFiltro(const QString& objectName) const {
-    for (const Escolha& e : def_.escolhas)
-        if (e.objectName == objectName) {
-            // A chooser the mode switched off did not filter, and is not printed.
-            const kit::LookupCombo* c = escolhas_.value(objectName);
-            const QString texto = c->text().trimmed();
-            return texto.isEmpty() || !c->isEnabled() ? QString() : e.legenda + texto;
-        }
-    return {};
+    return consultado_.linhas.value(objectName);
+}
+
+QVariant TFrmRelatorio::valorConsultado(const QString& objectName) const {
+    return consultado_.valores.value(objectName);
 }
 
 QString TFrmRelatorio::textoTotal(const QString& objectName) const {
@@ -334,6 +323,19 @@ void TFrmRelatorio::Consultar() {
     parametros(*lista_);
     const bool aberta = abreLista();
     if (aberta) {
+        // What this result was asked with, for the printout and the exports.
+        consultado_ = {};
+        consultado_.titulo = titulo_->text();
+        consultado_.inicial = dataInicial_->text();
+        consultado_.final_ = dataFinal_->text();
+        for (const Escolha& e : def_.escolhas) {
+            const kit::LookupCombo* c = escolhas_.value(e.objectName);
+            // A chooser the mode switched off did not filter, and is not printed.
+            const QString texto = c->text().trimmed();
+            if (c->isEnabled() && !texto.isEmpty())
+                consultado_.linhas.insert(e.objectName, e.legenda + texto);
+            consultado_.valores.insert(e.objectName, c->value());
+        }
         lista_->setFilter([criterios](const kit::DataSet& d) {
             for (const auto& [campo, codigo] : criterios)
                 if (!mesmoCodigo(d.value(campo), codigo))
@@ -419,13 +421,13 @@ void LocalizaNaConsulta(kit::DataSet& lista, const QString& campo, const QString
 
 void TFrmRelatorio::ExportarPlanilha() {
     exporta::exportaLista(*lista_, def_.colunas,
-                          titulo_->text() + QStringLiteral(" - ") + textoInicial() +
+                          tituloConsultado() + QStringLiteral(" - ") + textoInicial() +
                               QStringLiteral(" a ") + textoFinal(),
                           def_.nomeDocumento, exporta::Formato::Planilha);
 }
 
 void TFrmRelatorio::ExportarCsv() {
-    exporta::exportaLista(*lista_, def_.colunas, titulo_->text(), def_.nomeDocumento,
+    exporta::exportaLista(*lista_, def_.colunas, tituloConsultado(), def_.nomeDocumento,
                           exporta::Formato::Csv);
 }
 

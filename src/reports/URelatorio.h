@@ -113,8 +113,15 @@ protected:
     Contexto& contexto() { return ctx_; }
     const Definicao& definicao() const { return def_; }
     DadosEmpresa empresa() const;
-    // A chooser's printed line: its legend and name, or empty when it shows nothing.
+    // What the last query was made with, as the screen showed it then; the layouts and
+    // the exports print these, whatever the boxes show since:
+    // - a chooser's line: its legend and name, or empty when it showed nothing (or the
+    //   mode had switched it off);
     QString linhaFiltro(const QString& objectName) const;
+    // - a chooser's chosen code;
+    QVariant valorConsultado(const QString& objectName) const;
+    // - the title.
+    const QString& tituloConsultado() const { return consultado_.titulo; }
     QString textoTotal(const QString& objectName) const;
     QWidget* painel(const QString& objectName) const;
     kit::DataSet* listaEscolha(const QString& objectName) const;
@@ -122,9 +129,9 @@ protected:
     // and the row of the totals.
     QHBoxLayout* linhaFiltros() const { return filtros_; }
     QHBoxLayout* linhaTotais() const { return totais_; }
-    // The period as the screen shows it (and as the layouts print it).
-    QString textoInicial() const;
-    QString textoFinal() const;
+    // The period of the last query as it was typed (and as the layouts print it).
+    const QString& textoInicial() const { return consultado_.inicial; }
+    const QString& textoFinal() const { return consultado_.final_; }
     // Counts and sums the rows shown into the totals labels.
     void totaliza();
 
@@ -150,6 +157,11 @@ private:
     QWidget* botoes_ = nullptr;
     QString expressao_;
     bool consultando_ = false;
+    struct Consultado {
+        QString titulo, inicial, final_;
+        QHash<QString, QString> linhas;
+        QHash<QString, QVariant> valores;
+    } consultado_;
 };
 
 // Finds a number in a result list, asked for in the box "Localizar": the first row

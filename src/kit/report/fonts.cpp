@@ -21,7 +21,8 @@ const std::vector<FontMapping>& fontMappings() {
         {QStringLiteral("Garamond"),
          QStringLiteral("EB Garamond 12"),
          {},
-         QStringLiteral("fonts-ebgaramond")},
+         QStringLiteral("fonts-ebgaramond"),
+         QStringLiteral("EB Garamond 08")},
         {QStringLiteral("Courier New"),
          QStringLiteral("Liberation Mono"),
          {},
@@ -60,7 +61,12 @@ QString mappedFamily(const QString& name) {
 
 QFont toQFont(const Font& font) {
     installFonts();
-    QFont f(mappedFamily(font.family));
+    QString family = mappedFamily(font.family);
+    if (font.bold)
+        for (const FontMapping& m : fontMappings())
+            if (m.family == family && !m.boldFamily.isEmpty())
+                family = m.boldFamily;
+    QFont f(family);
     f.setPointSizeF(font.pointSize);
     f.setBold(font.bold);
     f.setItalic(font.italic);

@@ -17,6 +17,9 @@ struct FontMapping {
     QString family;     // what is used
     QStringList files;  // font files registered with the application when present
     QString package;    // the Debian package that ships it
+    // Where the family's own bold face lacks letters (Debian's EB Garamond 12 Bold has
+    // no accented ones): the family made bold by the font engine instead.
+    QString boldFamily = {};
 };
 
 // The table: Arial → Liberation Sans, Tahoma → Tahoma (Wine's metric-compatible
@@ -32,8 +35,9 @@ void installFonts();
 // The family a layout's name maps to (the name itself when it is not in the table).
 QString mappedFamily(const QString& name);
 
-// The QFont a page uses for a layout font: mapped family, point size, no hinting (widths
-// independent of the device).
+// The QFont a page uses for a layout font: mapped family (for bold, the table's bold
+// family where it has one), point size, no hinting (widths independent of the device).
+// The screens use it as well for the families the table maps.
 QFont toQFont(const Font& font);
 
 }  // namespace kit::report

@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "data/U_Biblioteca.h"
@@ -108,10 +110,14 @@ TFrmBaixaLancamentoDoRecurso::TFrmBaixaLancamentoDoRecurso(Contexto& contexto, Q
     for (const auto& c : campos) {
         auto* l = new QLabel(QString::fromUtf8(c.texto), filtro);
         kit::FieldBinder::label(l, c.caixa);
-        fl->addWidget(l, 0, coluna);
+        fl->addWidget(l, 0, coluna, Qt::AlignBottom);
         fl->addWidget(c.caixa, 1, coluna);
         ++coluna;
     }
+    // The boxes at their labels, the dates as wide as a date; what is left stays below.
+    for (kit::DateEdit* d : {inicial_, final_}) d->setMaximumWidth(110);
+    fl->setColumnStretch(coluna, 1);
+    fl->setRowStretch(2, 1);
     topo->addWidget(filtro, 1);
 
     auto* barra = new QFrame(this);
@@ -158,6 +164,15 @@ TFrmBaixaLancamentoDoRecurso::TFrmBaixaLancamentoDoRecurso(Contexto& contexto, Q
     connect(desmarcar_, &QAction::triggered, this, [this] { marca(QStringLiteral("N")); });
     grade_->addAction(marcar_);
     grade_->addAction(desmarcar_);
+    // Shift+F10 opens the menu as the Menu key does, on the current row.
+    auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), grade_, nullptr, nullptr,
+                               Qt::WidgetShortcut);
+    connect(menu, &QShortcut::activated, this, [this] {
+        const QRect linha = grade_->visualRect(grade_->currentIndex());
+        QMenu::exec(grade_->actions(),
+                    grade_->viewport()->mapToGlobal(linha.isValid() ? linha.center() : QPoint()),
+                    nullptr, grade_);
+    });
     root->addWidget(grade_, 1);
     connect(lista_.get(), &kit::DataSet::currentChanged, this,
             &TFrmBaixaLancamentoDoRecurso::atualizaAcoes);
@@ -250,6 +265,9 @@ void TFrmBaixaLancamentoDoRecurso::Consultar() {
     }
     const QVariant v = saldo_->isEmpty() ? QVariant() : saldo_->value(QStringLiteral("SALDOATUAL"));
     total_->setText(v.isNull() ? QString() : v.value<kit::Money>().toCurrency());
+    recursoConsultado_ = nomeRecurso();
+    inicialConsultado_ = inicial_->text();
+    finalConsultado_ = final_->text();
     atualizaAcoes();
     kit::EditState::placeFocus(this, grade_);
 }
@@ -294,9 +312,8 @@ void TFrmBaixaLancamentoDoRecurso::Imprimir() {
         kit::messages().information(QStringLiteral("Não Existe Itens para Impressão !"));
         return;
     }
-    const TFrmImpLancamento::Textos t{
-        nomeRecurso(), inicial_->isEmpty() ? QString() : inicial_->text(),
-        final_->isEmpty() ? QString() : final_->text(), total_->text()};
+    const TFrmImpLancamento::Textos t{recursoConsultado_, inicialConsultado_, finalConsultado_,
+                                      total_->text()};
     auto r = TFrmImpLancamento::monta(DadosEmpresa::de(ctx_.tb_Empresa()), *lista_, t);
     kit::report::printService().preview(*r, this);
     kit::EditState::placeFocus(this, grade_);
@@ -312,7 +329,7 @@ void TFrmBaixaLancamentoDoRecurso::Localizar() {
 
 void TFrmBaixaLancamentoDoRecurso::ExportarPlanilha() {
     exporta::exportaLista(*lista_, colunas(),
-                          QStringLiteral("Conciliação Bancaria - ") + nomeRecurso(),
+                          QStringLiteral("Conciliação Bancaria - ") + recursoConsultado_,
                           QStringLiteral("Conciliacao Bancaria"), exporta::Formato::Planilha);
 }
 

@@ -59,4 +59,7 @@ private:
     QLabel* total_ = nullptr;
     QAction* marcar_ = nullptr;
     QAction* desmarcar_ = nullptr;
+    // The resource and period the list shown was asked with (what is printed and
+    // exported, whatever the boxes show since).
+    QString recursoConsultado_, inicialConsultado_, finalConsultado_;
 };

@@ -359,6 +359,12 @@ void TFrmMovimentoBancario::Gravar() {
         kit::EditState::placeFocus(this, data_);
         return;
     }
+    // A movement of no money, or of less than none, is not one.
+    if (ds.value(QStringLiteral("VALOR")).value<kit::Money>() <= kit::Money()) {
+        kit::messages().warning(QStringLiteral("O valor deve ser maior que zero!"));
+        kit::EditState::placeFocus(this, valor_);
+        return;
+    }
     try {
         ds.setValue(QStringLiteral("LANCADO"), QStringLiteral("N"));
         ds.post();
@@ -366,6 +372,7 @@ void TFrmMovimentoBancario::Gravar() {
         kit::messages().warning(e.message());
         return;
     }
+    const QVariant codigo = ds.value(QStringLiteral("CDLANCAMENTO"));
     if (!AplicaAtualizacoes(ds)) {
         // Not written. When what was typed is still there, back to editing it, so that
         // it can be saved again or cancelled; otherwise it was dropped (the message
@@ -381,6 +388,8 @@ void TFrmMovimentoBancario::Gravar() {
     }
     podeInserir_ = podeAlterar_ = true;
     busca();
+    // The list on the entry just saved (when the search still lists it).
+    lista_->locate(QStringLiteral("CDLANCAMENTO"), codigo);
     atualiza();
     kit::EditState::placeFocus(this, grade_);
 }
@@ -412,9 +421,16 @@ void TFrmMovimentoBancario::perguntaGravar() {
 }
 
 void TFrmMovimentoBancario::closeEvent(QCloseEvent* event) {
-    // Closing throws away an entry being typed, without asking.
-    if (lista_->isEditing())
+    // An entry being typed is thrown away only when the operator says so.
+    if (lista_->isEditing()) {
+        if (!kit::messages().ask(kit::MessageService::Kind::Information,
+                                 kit::EditState::abandonQuestion())) {
+            event->ignore();
+            kit::EditState::placeFocus(this, data_);
+            return;
+        }
         lista_->cancel();
+    }
     if (lista_->hasPendingChanges())
         lista_->cancelUpdates();
     event->accept();

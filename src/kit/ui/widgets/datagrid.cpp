@@ -180,6 +180,8 @@ DataGrid::DataGrid(DataSet* dataSet, QVector<GridColumn> columns, QWidget* paren
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole rows are browsed with the arrows; Tab leaves the list, as from any box.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setStretchLastSection(true);

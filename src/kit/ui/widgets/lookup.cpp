@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/core/messages.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/widgets/editors.h"
 
@@ -39,7 +40,8 @@ LookupDialog::LookupDialog(DataSet* list, const QString& searchField, QVector<Gr
     cancel->setObjectName(QStringLiteral("Cancelar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(grid_, &DataGrid::rowActivated, this, &QDialog::accept);
+    // A row double-clicked, or Enter on the list: that row, whatever the box holds.
+    connect(grid_, &DataGrid::rowActivated, this, [this] { QDialog::accept(); });
     connect(search_, &QLineEdit::textChanged, this, &LookupDialog::locate);
     layout->addWidget(buttons);
     int width = 40;
@@ -62,6 +64,20 @@ bool locatePrefix(DataSet& list, const QString& field, const QString& text) {
 
 bool LookupDialog::locate(const QString& text) {
     return locatePrefix(*list_, searchField_, text);
+}
+
+void LookupDialog::accept() {
+    const QString text = search_->text().trimmed();
+    if (!text.isEmpty() && list_->isActive() &&
+        !(list_->currentIndex() >= 0 &&
+          list_->value(searchField_).toString().startsWith(text, Qt::CaseInsensitive)) &&
+        !locate(text)) {
+        messages().information(QStringLiteral("Nenhum registro começa com \"%1\".").arg(text));
+        search_->setFocus();
+        search_->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 LookupCombo::LookupCombo(DataSet* list, const QString& keyField, const QString& displayField,

@@ -26,6 +26,9 @@ public:
     QLineEdit* searchBox() const { return search_; }
     // Moves to the first row whose search field begins with the text, ignoring case.
     bool locate(const QString& text);
+    // OK: the current row, unless the search box holds a text no row begins with (then
+    // the operator is told and the dialog stays).
+    void accept() override;
 
 private:
     DataSet* list_;
