@@ -102,7 +102,8 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
             .shrinkToFit(5);
         kit::report::Element& e = col.calcula ? d.computed(col.calcula, col.left, 0.4)
                                               : d.field(col.campo, col.left, 0.4);
-        e.width(col.width)
+        // Figures keep off the separator that follows them.
+        e.width(col.align == Align::Right ? col.width - 0.8 : col.width)
             .align(col.align)
             .format(col.formato)
             .font(QStringLiteral("Arial"), 8)

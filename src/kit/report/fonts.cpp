@@ -30,7 +30,9 @@ const std::vector<FontMapping>& fontMappings() {
         {QStringLiteral("MS Gothic"),
          QStringLiteral("Liberation Mono"),
          {},
-         QStringLiteral("fonts-liberation2")},
+         QStringLiteral("fonts-liberation2"),
+         {},
+         0.5 / 0.6},
         {QStringLiteral("Times New Roman"),
          QStringLiteral("Liberation Serif"),
          {},
@@ -61,13 +63,16 @@ QString mappedFamily(const QString& name) {
 
 QFont toQFont(const Font& font) {
     installFonts();
-    QString family = mappedFamily(font.family);
-    if (font.bold)
-        for (const FontMapping& m : fontMappings())
-            if (m.family == family && !m.boldFamily.isEmpty())
-                family = m.boldFamily;
+    QString family = font.family;
+    double size = font.pointSize;
+    for (const FontMapping& m : fontMappings())
+        if (m.name.compare(font.family, Qt::CaseInsensitive) == 0) {
+            family = font.bold && !m.boldFamily.isEmpty() ? m.boldFamily : m.family;
+            size *= m.scale;
+            break;
+        }
     QFont f(family);
-    f.setPointSizeF(font.pointSize);
+    f.setPointSizeF(size);
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

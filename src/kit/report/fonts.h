@@ -20,11 +20,16 @@ struct FontMapping {
     // Where the family's own bold face lacks letters (Debian's EB Garamond 12 Bold has
     // no accented ones): the family made bold by the font engine instead.
     QString boldFamily = {};
+    // The size the family is drawn at for a size the layout names, where its letters are
+    // wider than the original's: MS Gothic's Latin letters are half an em wide,
+    // Liberation Mono's 0.6 em, so its 8 pt takes Liberation Mono's 6.67 pt.
+    double scale = 1.0;
 };
 
 // The table: Arial → Liberation Sans, Tahoma → Tahoma (Wine's metric-compatible
-// file), Garamond → EB Garamond 12, Courier New and MS Gothic → Liberation Mono,
-// Times New Roman → Liberation Serif.
+// file), Garamond → EB Garamond 12 (bold: EB Garamond 08 made bold), Courier New and
+// MS Gothic → Liberation Mono (MS Gothic at five sixths of its size), Times New Roman →
+// Liberation Serif.
 const std::vector<FontMapping>& fontMappings();
 
 // Registers the font files of the table and the substitutions (so that the screens'
