@@ -482,13 +482,15 @@ void TstConsultas::layoutPages() {
     lista.setSql(sqlLancamentosGeral());
     lista.setParam(QStringLiteral("PDTINI"), QDate(2026, 1, 1));
     lista.setParam(QStringLiteral("PDTFIN"), QDate(2026, 12, 31));
+    QVERIFY_DB(db_->execute(QStringLiteral(
+        "INSERT INTO RECURSO (CDRECURSO, NOME) VALUES (4, 'FUNDO MUNICIPAL DE ASSISTENCIA')")));
     for (int i = 0; i < 160; ++i)
         QVERIFY_DB(insertRow(*db_, QStringLiteral("LANCAMENTO"),
                              {{"CDLANCAMENTO", 100 + i},
                               {"DATA", QDate(2026, 5, 1).addDays(i % 60)},
                               {"TIPO", QStringLiteral("D")},
                               {"VALOR", QVariant::fromValue(kit::Money::fromCents(100))},
-                              {"CDRECURSO", 1}}));
+                              {"CDRECURSO", i % 2 ? 1 : 4}}));
     QVERIFY_DB(lista.open());
     DadosEmpresa empresa;
     empresa.nome = QStringLiteral("PREFEITURA");
@@ -525,6 +527,20 @@ void TstConsultas::layoutPages() {
         }
     }
     QCOMPARE(linhas, lista.recordCount());
+    // A long name is printed smaller, on the line of the rest of its row.
+    const auto baseline = [](const PageItem* i) { return i->rect.top() + i->ascent; };
+    const Page& p1 = pages.front();
+    bool encolheu = false;
+    for (const PageItem& i : p1.items)
+        if (i.band == Band::Kind::Detail && i.name == QLatin1String("RECURSO")) {
+            for (const PageItem& j : p1.items)
+                if (j.row == i.row && j.band == Band::Kind::Detail &&
+                    j.name == QLatin1String("DATA"))
+                    QVERIFY(std::abs(baseline(&i) - baseline(&j)) < 0.01);
+            QVERIFY(i.rect.right() <= 6 + 198 + 1e-6);
+            encolheu = encolheu || i.font.pointSize < 8;
+        }
+    QVERIFY(encolheu);
     // The summary after the last row, on the last page.
     const Page& last = pages.back();
     const PageItem* total = last.named(QStringLiteral("QRlb_totD"));

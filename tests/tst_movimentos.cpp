@@ -469,6 +469,7 @@ void TstMovimentos::buttonRules() {
     messages_->answer(false);
     s->close();
     QCOMPARE(messages_->texts(), QStringList{kit::EditState::abandonQuestion()});
+    QVERIFY(messages_->messages.back().defaultNo);  // Enter keeps the typing
     QVERIFY(s->isVisible());
     QVERIFY(s->tb_lancamentoL().isEditing());
     s->close();

@@ -29,11 +29,11 @@ std::unique_ptr<Report> TFrmImpLancamentogeral::monta(const DadosEmpresa& empres
         *r, &lista,
         {Coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 0, 17, Align::Center, kData),
          Coluna(QStringLiteral("Nº CHEQUE"), QStringLiteral("NUMCHEQUE"), 18, 16, Align::Center),
-         Coluna(QStringLiteral("ATIVIDADE"), QStringLiteral("ATIVIDADE"), 35, 45),
-         Coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 81, 50),
-         Coluna(QStringLiteral("TIPO"), QStringLiteral("TIPO"), 132, 8, Align::Center),
-         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 141, 24, Align::Right, kDinheiro),
-         Coluna(QStringLiteral("RECURSO"), QStringLiteral("RECURSO"), 166, 32)},
+         Coluna(QStringLiteral("ATIVIDADE"), QStringLiteral("ATIVIDADE"), 35, 40),
+         Coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 76, 46),
+         Coluna(QStringLiteral("TIPO"), QStringLiteral("TIPO"), 123, 8, Align::Center),
+         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 132, 24, Align::Right, kDinheiro),
+         Coluna(QStringLiteral("RECURSO"), QStringLiteral("RECURSO"), 157, 41)},
         true);
     padrao::montaResumo(*r,
                         QVector<padrao::GrupoTotais>{

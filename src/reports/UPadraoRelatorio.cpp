@@ -95,19 +95,28 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
     Band& d = r.detail(4.2, data);
     for (int i = 0; i < colunas.size(); ++i) {
         const Coluna& col = colunas[i];
-        c.label(col.titulo, col.left, 0.5)
-            .width(col.width)
+        // Text keeps off the separators on either side: figures end short of the next
+        // one, words start clear of their own.
+        double left = col.left, width = col.width;
+        if (col.align == Align::Right)
+            width -= 0.8;
+        else if (col.align == Align::Left && i > 0) {
+            left += 0.5;
+            width -= 0.5;
+        }
+        c.label(col.titulo, left, 0.5)
+            .width(width)
             .align(col.align)
             .font(QStringLiteral("Arial"), 8, true)
             .shrinkToFit(5);
-        kit::report::Element& e = col.calcula ? d.computed(col.calcula, col.left, 0.4)
-                                              : d.field(col.campo, col.left, 0.4);
-        // Figures keep off the separator that follows them.
-        e.width(col.align == Align::Right ? col.width - 0.8 : col.width)
+        kit::report::Element& e =
+            col.calcula ? d.computed(col.calcula, left, 0.4) : d.field(col.campo, left, 0.4);
+        e.width(width)
             .align(col.align)
             .format(col.formato)
             .font(QStringLiteral("Arial"), 8)
             .shrinkToFit(5)
+            .keepBaseline()
             .name(col.campo.isEmpty() ? col.titulo : col.campo);
         if (pontilhado && i > 0)
             d.vline(col.left - 0.6, 0, 4.2).dotted();

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -84,6 +85,7 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     todos_->setObjectName(QStringLiteral("CBoxTRecurso"));
     grl->addWidget(recurso_);
     grl->addWidget(todos_);
+    grl->addStretch();
     topo->addWidget(gr, 2);
     auto* gd = new QGroupBox(QStringLiteral("DATAS"), this);
     aparencia::grupo(gd);
@@ -101,6 +103,7 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     gdl->addWidget(inicial_, 1, 0);
     gdl->addWidget(rotuloFinal, 0, 1);
     gdl->addWidget(final_, 1, 1);
+    gdl->setRowStretch(2, 1);
     topo->addWidget(gd);
     auto* botoes = new QVBoxLayout;
     const auto botao = [&](const char* nome, const QString& texto, const QString& dica,
@@ -137,6 +140,9 @@ TFrmRelConsultaSaldoRecurso::TFrmRelConsultaSaldoRecurso(Contexto& contexto, QWi
     gradeTodos_->setObjectName(QStringLiteral("DBGrid_SaldoTodos"));
     for (kit::DataGrid* g : {gradeUm_, gradeTodos_}) {
         g->setReportLook();
+        // The names take the width the figures leave.
+        g->horizontalHeader()->setStretchLastSection(false);
+        g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         g->setAccessibleName(QStringLiteral("Resultado"));
         grades_->addWidget(g);
     }

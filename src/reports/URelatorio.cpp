@@ -94,6 +94,7 @@ void TFrmRelatorio::monta() {
             paineis_.insert(e.painel, painel);
             listas_.push_back(std::move(lista));
         }
+        gl->addStretch();
         filtros_->addWidget(grupo, 2);
     }
     // The period.
@@ -113,6 +114,8 @@ void TFrmRelatorio::monta() {
     dl->addWidget(dataInicial_, 1, 0);
     dl->addWidget(lf, 0, 1);
     dl->addWidget(dataFinal_, 1, 1);
+    // The boxes at their labels; the height the button bar gives the row stays below.
+    dl->setRowStretch(2, 1);
     filtros_->addWidget(datas);
     filtros_->addStretch();
     topo->addLayout(filtros_, 1);

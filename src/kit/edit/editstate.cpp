@@ -209,7 +209,8 @@ QString EditState::abandonQuestion() {
 bool EditState::confirmAbandon() const {
     if (!editing() && !ds_->hasPendingChanges())
         return true;
-    return messages().ask(MessageService::Kind::Information, abandonQuestion());
+    // What was typed is lost on Yes: Enter answers No.
+    return messages().ask(MessageService::Kind::Information, abandonQuestion(), true);
 }
 
 bool EditState::canTakeFocus(const QWidget* w) {

@@ -346,6 +346,7 @@ struct Document::Impl {
                 it.text.chop(1);
                 w = metrics.width(it.font, it.text);
             }
+        const double ascentAsDesigned = metrics.ascent(it.font);
         if (e.minPointSize() > 0 && e.widthMm() > 0)
             while (w > e.widthMm() + kEpsilon && it.font.pointSize - 0.5 >= e.minPointSize()) {
                 it.font.pointSize -= 0.5;
@@ -353,6 +354,8 @@ struct Document::Impl {
             }
         const double h = metrics.lineHeight(it.font);
         it.ascent = metrics.ascent(it.font);
+        if (e.keepsBaseline())
+            y0 += ascentAsDesigned - it.ascent;
         double x = x0 + e.left();
         if (e.rightEdge() >= 0) {
             x = x0 + e.rightEdge() - w;

@@ -151,6 +151,12 @@ public:
         minPointSize_ = minPointSize;
         return *this;
     }
+    // Shrunk, it keeps the baseline of its design size (a line of a list, beside the
+    // texts of its row) rather than its top.
+    Element& keepBaseline(bool on = true) {
+        keepBaseline_ = on;
+        return *this;
+    }
     // A text wider than its box first loses characters from its end, never its first
     // keep ones (a filler that only closes the line), then shrinks when asked to.
     Element& dropTailToFit(int keep) {
@@ -232,7 +238,8 @@ public:
     Align alignment() const { return align_; }
     const Font& fontDef() const { return font_; }
     double minPointSize() const { return minPointSize_; }  // 0: never shrinks
-    int keptCharacters() const { return keep_; }           // -1: nothing dropped
+    bool keepsBaseline() const { return keepBaseline_; }
+    int keptCharacters() const { return keep_; }  // -1: nothing dropped
     const QString& textValue() const { return text_; }
     const QString& fieldName() const { return field_; }
     const QString& formatPattern() const { return format_; }
@@ -257,6 +264,7 @@ private:
     Kind kind_;
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0, rightEdge_ = -1;
     double minPointSize_ = 0;
+    bool keepBaseline_ = false;
     int keep_ = -1;
     Align align_ = Align::Left;
     Font font_;

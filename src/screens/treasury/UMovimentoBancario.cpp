@@ -19,6 +19,7 @@
 #include "kit/ui/widgets/datagrid.h"
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
+#include "reports/UAparencia.h"
 
 // clang-format off
 const TFrmMovimentoBancario::Tipo TFrmMovimentoBancario::despesas = {
@@ -100,15 +101,7 @@ void TFrmMovimentoBancario::monta() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
 
-    auto* titulo = new QLabel(QString::fromUtf8(tipo_.titulo), this);
-    titulo->setObjectName(QStringLiteral("PN_TITULO"));
-    QFont f = titulo->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    titulo->setFont(f);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    titulo->setMinimumHeight(34);
+    auto* titulo = aparencia::titulo(this, QString::fromUtf8(tipo_.titulo));
     root->addWidget(titulo);
 
     // The search.
@@ -424,7 +417,7 @@ void TFrmMovimentoBancario::closeEvent(QCloseEvent* event) {
     // An entry being typed is thrown away only when the operator says so.
     if (lista_->isEditing()) {
         if (!kit::messages().ask(kit::MessageService::Kind::Information,
-                                 kit::EditState::abandonQuestion())) {
+                                 kit::EditState::abandonQuestion(), true)) {
             event->ignore();
             kit::EditState::placeFocus(this, data_);
             return;
