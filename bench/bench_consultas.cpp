@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/UPrincipal.h"
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
         const long antes = bench::statusKb("VmRSS:");
         const kit::report::PrintOutcome out = kit::report::writePdf(*r, pdf);
         std::printf("memory: %2d year(s), %5d pages: the peak grew %ld KB while writing\n", anos,
-                    out.pages, bench::peakKb() - antes);
+                    out.pages, std::max(0L, bench::peakKb() - antes));
     }
     return 0;
 }
