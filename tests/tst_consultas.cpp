@@ -15,6 +15,7 @@
 
 #include "app/UPrincipal.h"
 #include "app/telas.h"
+#include "impressao.h"
 #include "kit/core/messages.h"
 #include "kit/report/output.h"
 #include "kit/report/page.h"
@@ -93,15 +94,12 @@ private:
 };
 
 void TstConsultas::initTestCase() {
-    usePrintSchedulerForTests();
-    auto recorder = std::make_unique<kit::report::RecordingPrintService>();
-    printer_ = recorder.get();
-    kit::report::setPrintService(std::move(recorder));
+    printer_ = recordPrinting();
     QVERIFY(dir_.isValid());
 }
 
 void TstConsultas::cleanupTestCase() {
-    kit::report::setPrintService(std::make_unique<kit::report::SystemPrintService>());
+    stopRecordingPrinting();
 }
 
 void TstConsultas::init() {

@@ -13,6 +13,7 @@
 #include "app/UPrincipal.h"
 #include "app/telas.h"
 #include "data/U_Biblioteca.h"
+#include "impressao.h"
 #include "kit/core/messages.h"
 #include "kit/edit/editstate.h"
 #include "kit/report/page.h"
@@ -91,14 +92,11 @@ private:
 };
 
 void TstMovimentos::initTestCase() {
-    usePrintSchedulerForTests();
-    auto recorder = std::make_unique<kit::report::RecordingPrintService>();
-    printer_ = recorder.get();
-    kit::report::setPrintService(std::move(recorder));
+    printer_ = recordPrinting();
 }
 
 void TstMovimentos::cleanupTestCase() {
-    kit::report::setPrintService(std::make_unique<kit::report::SystemPrintService>());
+    stopRecordingPrinting();
 }
 
 void TstMovimentos::init() {
