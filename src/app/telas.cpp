@@ -3,6 +3,7 @@
 #include "app/UPrincipal.h"
 #include "reports/URelConsultaSaldoRecurso.h"
 #include "reports/URelGeral.h"
+#include "reports/URelGeralEmpenho.h"
 #include "reports/URelGeralRecurso.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
@@ -72,4 +73,6 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmRelGeralRecurso>());
     main.registerScreen(QStringLiteral("Saldo_de_Recursos"), Kind::Child,
                         child<TFrmRelConsultaSaldoRecurso>());
+    main.registerScreen(QStringLiteral("Relatorio_de_Empenhos_e_Contratos"), Kind::Child,
+                        child<TFrmRelGeralEmpenho>());
 }

@@ -315,6 +315,12 @@ void TFrmRelatorio::Consultar() {
         partes << e.fragmento.arg(c->value().toString());
         criterios.emplace_back(e.chave, c->value());
     }
+    // The screen's other criteria, after the choosers'.
+    std::vector<std::function<bool(const kit::DataSet&)>> outros;
+    for (const Criterio& c : outrosCriterios()) {
+        partes << c.texto;
+        outros.push_back(c.aceita);
+    }
     expressao_ = partes.join(QStringLiteral(" AND "));
 
     consultando_ = true;
@@ -339,9 +345,12 @@ void TFrmRelatorio::Consultar() {
                 consultado_.linhas.insert(e.objectName, e.legenda + texto);
             consultado_.valores.insert(e.objectName, c->value());
         }
-        lista_->setFilter([criterios](const kit::DataSet& d) {
+        lista_->setFilter([criterios, outros](const kit::DataSet& d) {
             for (const auto& [campo, codigo] : criterios)
                 if (!mesmoCodigo(d.value(campo), codigo))
+                    return false;
+            for (const auto& aceita : outros)
+                if (!aceita(d))
                     return false;
             return true;
         });

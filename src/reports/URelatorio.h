@@ -103,6 +103,13 @@ protected:
     // What must be filled before a query (the dates, by default); false when the
     // operator was told.
     virtual bool podeConsultar();
+    // A criterion of the screen's own beyond the choosers (a paid/unpaid choice): its
+    // text in the filter expression and the rows it lets through, read from the data.
+    struct Criterio {
+        QString texto;
+        std::function<bool(const kit::DataSet&)> aceita;
+    };
+    virtual QVector<Criterio> outrosCriterios() const { return {}; }
     // Parameters of the query beyond the period.
     virtual void parametros(kit::DataSet& lista) { Q_UNUSED(lista); }
     // After the query and the totals.

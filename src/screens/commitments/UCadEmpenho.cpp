@@ -1,5 +1,8 @@
 #include "screens/commitments/UCadEmpenho.h"
 
+#include "kit/report/printservice.h"
+#include "reports/UImpEmpenhos.h"
+
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -183,11 +186,11 @@ TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     for (kit::DataGrid* grade : {gradeEmpenhos_, gradeNotas_}) {
         grades_->addWidget(grade);
         adicionaGradeConsulta(grade);
-        // The listing comes with the reports.
+        // The invoices found, in their listing.
         grade->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* imprimir = new QAction(QStringLiteral("Imprimir"), grade);
         imprimir->setObjectName(QStringLiteral("mi_Imprimir"));
-        imprimir->setEnabled(false);
+        connect(imprimir, &QAction::triggered, this, &TFrmCadEmpenho::imprimeNotas);
         grade->addAction(imprimir);
     }
     consultaLayout()->addWidget(grades_, 1);
@@ -551,4 +554,10 @@ void TFrmCadEmpenho::preparaDialogo(const QString& numero, const QVariant& forne
     numeroAceito_ = false;
     // Where the window opens (it takes the focus once shown).
     editor(QStringLiteral("NUMCONTRATO"))->setFocus();
+}
+
+void TFrmCadEmpenho::imprimeNotas() {
+    // The invoices of the last search by invoice, as the listing has always printed them.
+    auto r = TFrmImpEmpenhos::monta(DadosEmpresa::de(contexto().tb_Empresa()), *consultaNotas_);
+    kit::report::printService().preview(*r, this);
 }

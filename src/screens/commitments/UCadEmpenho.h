@@ -77,6 +77,8 @@ private:
     // Leaving the number: a number another commitment has is asked about.
     bool confereNumero();
     kit::DataSet* consultaAtual() const;
+    // "Imprimir" of the search lists' menu.
+    void imprimeNotas();
 
     std::unique_ptr<kit::DataSet> notas_, locais_, consultaNotas_, consultaEmpenhos_;
     // The contract named by NUMCONTRATO.

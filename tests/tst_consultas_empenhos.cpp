@@ -1,0 +1,361 @@
+// The commitments report: its filters and totals, the payments panel, the invoices of
+// a commitment and an invoice's details, and the commitment screen's listing, driven
+// offscreen through the menu against a real embedded database.
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/UPrincipal.h"
+#include "app/telas.h"
+#include "impressao.h"
+#include "kit/core/messages.h"
+#include "kit/report/page.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/widgets/captionlabel.h"
+#include "kit/ui/widgets/datagrid.h"
+#include "kit/ui/widgets/editors.h"
+#include "kit/ui/widgets/lookup.h"
+#include "reports/URelGeralEmpenho.h"
+#include "screens/commitments/UCadEmpenho.h"
+#include "telas.h"
+#include "testdb.h"
+
+using kit::Money;
+
+namespace {
+
+QVariant reais(const char* text) {
+    return QVariant::fromValue(*Money::parse(QString::fromLatin1(text)));
+}
+
+}  // namespace
+
+class TstConsultasEmpenhos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void commitments_data();
+    void commitments();
+    void paymentsPanel();
+    void invoicesAndDetails();
+    void commitmentScreenListing();
+
+private:
+    TFrmRelGeralEmpenho* consulta(int opcao, const QVariant& fornecedor);
+    void click(QWidget* screen, const char* name) {
+        auto* b = screen->findChild<QPushButton*>(QLatin1String(name));
+        QVERIFY2(b && b->isEnabled(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString label(QWidget* screen, const char* name) {
+        auto* l = screen->findChild<QLabel*>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("<%1?>").arg(QLatin1String(name));
+    }
+    static QString column(kit::DataSet& ds, const char* field) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.valueAt(r, QLatin1String(field)).toString();
+        return out.join(QLatin1Char(','));
+    }
+    void insert(const char* table, const QVariantMap& values) {
+        QVERIFY_DB(insertRow(*db_, QString::fromLatin1(table), values));
+    }
+
+    std::unique_ptr<TestDatabase> t_;
+    std::unique_ptr<kit::Database> db_;
+    TFrmPrincipal* main_ = nullptr;
+    kit::RecordingMessageService* messages_ = nullptr;
+    kit::report::RecordingPrintService* printer_ = nullptr;
+};
+
+void TstConsultasEmpenhos::initTestCase() {
+    printer_ = recordPrinting();
+}
+
+void TstConsultasEmpenhos::cleanupTestCase() {
+    stopRecordingPrinting();
+}
+
+void TstConsultasEmpenhos::init() {
+    printer_->clear();
+    messages_ = recordMessages();
+    QVERIFY_DB(t_ = TestDatabase::embedded());
+    t_->addFixtureRows();
+    db_ = t_->database();
+    insert("FORNECEDOR", {{"CDFORNECEDOR", 2}, {"NOME", QStringLiteral("SANTOS LTDA")}});
+    insert("CONTRATO", {{"CDCONTRATO", 1},
+                        {"NUMCONTRATO", QStringLiteral("100/2026")},
+                        {"CDFORNECEDOR", 1},
+                        {"VALORCONTRATO", reais("10.000,00")},
+                        {"SALDOCONTRATO", reais("4.000,00")},
+                        {"NUMLICITACAO", QStringLiteral("L-1")},
+                        {"TIPOLICITACAO", QStringLiteral("GLOBAL")}});
+    insert("CONTRATO", {{"CDCONTRATO", 2},
+                        {"NUMCONTRATO", QStringLiteral("200/2026")},
+                        {"CDFORNECEDOR", 2},
+                        {"VALORCONTRATO", reais("5.000,00")},
+                        {"SALDOCONTRATO", reais("5.000,00")},
+                        {"NUMLICITACAO", QStringLiteral("L-2")}});
+    // March 2026: not paid, paid exactly, paid over, without contract (not listed),
+    // nothing paid yet; and one in April.
+    const struct {
+        int cd;
+        const char* numero;
+        int fornecedor;
+        QVariant contrato;
+        const char* valor;
+        QVariant pago;
+        QDate data;
+    } empenhos[] = {
+        {10, "30/2026", 1, 1, "1.000,00", reais("400,00"), QDate(2026, 3, 2)},
+        {11, "31/2026", 1, 1, "1.000,00", reais("1.000,00"), QDate(2026, 3, 5)},
+        {12, "32/2026", 2, 2, "2.000,00", reais("2.500,00"), QDate(2026, 3, 9)},
+        {13, "33/2026", 2, QVariant(), "700,00", reais("0,00"), QDate(2026, 3, 10)},
+        {14, "34/2026", 2, 2, "300,00", QVariant(QMetaType::fromType<Money>()), QDate(2026, 3, 20)},
+        {15, "35/2026", 1, 1, "900,00", reais("0,00"), QDate(2026, 4, 2)}};
+    for (const auto& e : empenhos)
+        insert("EMPENHO", {{"CDEMPENHO", e.cd},
+                           {"NUMEMPENHO", QString::fromLatin1(e.numero)},
+                           {"CDFORNECEDOR", e.fornecedor},
+                           {"CDCONTRATO", e.contrato},
+                           {"VALOREMPENHO", reais(e.valor)},
+                           {"VALORPAGO", e.pago},
+                           {"DTEMPENHO", e.data},
+                           {"CDUSUARIO", 1}});
+    main_ = new TFrmPrincipal(*db_);
+    main_->contexto().usuario.codigo = 1;
+    RegistraTelas(*main_);
+    main_->resize(1300, 850);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_));
+}
+
+void TstConsultasEmpenhos::cleanup() {
+    kit::setModalHandler({});
+    messages_->answers.clear();
+    messages_->typed.clear();
+    messages_->defaultAnswer = true;
+    for (QMdiSubWindow* s : main_->mdiArea()->subWindowList()) s->close();
+    delete main_;
+    main_ = nullptr;
+    db_.reset();
+    t_.reset();
+}
+
+TFrmRelGeralEmpenho* TstConsultasEmpenhos::consulta(int opcao, const QVariant& fornecedor) {
+    auto* s = abreTela<TFrmRelGeralEmpenho>(*main_, "Relatorio_de_Empenhos_e_Contratos");
+    if (!s)
+        return nullptr;
+    s->escolheTipo(opcao);
+    s->escolha(QStringLiteral("Edit_fornecedor"))->setValue(fornecedor);
+    s->dataInicial()->setDate(QDate(2026, 3, 1));
+    s->dataFinal()->setDate(QDate(2026, 3, 31));
+    s->Consultar();
+    return s;
+}
+
+void TstConsultasEmpenhos::commitments_data() {
+    QTest::addColumn<int>("opcao");  // -1 none, 0 NÃO PAGO, 1 PAGO, 2 TODOS
+    QTest::addColumn<QVariant>("fornecedor");
+    QTest::addColumn<QString>("expressao");
+    QTest::addColumn<QString>("empenhos");
+    const QVariant n;
+    QTest::newRow("no option, no supplier: every one with supplier, user and contract")
+        << -1 << n << ""
+        << "30/2026,31/2026,32/2026,34/2026";
+    QTest::newRow("not paid (nothing paid yet counts as not paid)")
+        << 0 << n << "(VALORPAGO < VALOREMPENHO)"
+        << "30/2026,34/2026";
+    QTest::newRow("paid: exactly in full, and over") << 1 << n << "(VALORPAGO >= VALOREMPENHO)"
+                                                     << "31/2026,32/2026";
+    QTest::newRow("all of one supplier") << 2 << QVariant(2) << "CDFORNECEDOR = 2"
+                                         << "32/2026,34/2026";
+    QTest::newRow("supplier first, then the option")
+        << 0 << QVariant(1) << "CDFORNECEDOR = 1 AND (VALORPAGO < VALOREMPENHO)"
+        << "30/2026";
+}
+
+void TstConsultasEmpenhos::commitments() {
+    QFETCH(int, opcao);
+    QFETCH(QVariant, fornecedor);
+    QFETCH(QString, expressao);
+    QFETCH(QString, empenhos);
+    TFrmRelGeralEmpenho* s = consulta(opcao, fornecedor);
+    QVERIFY(s);
+    QCOMPARE(s->windowTitle(), QStringLiteral("Relatório de Controle de Empenhos/Contratos"));
+    QVERIFY2(messages_->messages.empty(), qPrintable(messages_->texts().join('|')));
+    QCOMPARE(s->expressaoFiltro(), expressao);
+    QCOMPARE(column(s->qry_relgeral1(), "NUMEMPENHO"), empenhos);
+    if (opcao == -1) {
+        // A contract shared by several commitments counts once for each.
+        QCOMPARE((QStringList{label(s, "LB_QNTD"), label(s, "LB_TOTemp"), label(s, "LB_TOTpago"),
+                              label(s, "LB_SALDO")}),
+                 (QStringList{"4", "R$ 4.300,00", "R$ 30.000,00", "R$ 18.000,00"}));
+        click(s, "Imprimir");
+        const kit::report::Page& p = printer_->previews.back().pages.front();
+        QCOMPARE(p.named(QStringLiteral("lb_tit"))->text, QStringLiteral("RELATÓRIO DE EMPENHOS"));
+        QCOMPARE(p.named(QStringLiteral("QRlb_totPAGO"))->text, QStringLiteral("R$ 30.000,00"));
+        QCOMPARE(p.named(QStringLiteral("LB_FORNECEDOR"))->text, QString());
+        // Find by number, exactly.
+        messages_->type(QStringLiteral("31/2026"));
+        click(s, "Localizar");
+        QCOMPARE(s->qry_relgeral1().value(QStringLiteral("NUMEMPENHO")).toString(),
+                 QStringLiteral("31/2026"));
+        messages_->type(QStringLiteral("35/2026"));  // outside the period
+        click(s, "Localizar");
+        QCOMPARE(messages_->last(),
+                 QStringLiteral(" Empenho não Localizado! Por favor faça uma consulta com "
+                                "intervalo de datas maior!"));
+    }
+}
+
+void TstConsultasEmpenhos::paymentsPanel() {
+    // Payments of commitments 30 (two) and 31 (one).
+    const struct {
+        int cd, empenho;
+        const char* valor;
+    } pagamentos[] = {{1, 10, "100,00"}, {2, 10, "50,00"}, {3, 11, "70,00"}};
+    for (const auto& p : pagamentos)
+        insert("LANCAMENTO", {{"CDLANCAMENTO", p.cd},
+                              {"DATA", QDate(2026, 3, 15)},
+                              {"TIPO", QStringLiteral("D")},
+                              {"VALOR", reais(p.valor)},
+                              {"VALORBRUTO", reais(p.valor)},
+                              {"CDRECURSO", 1},
+                              {"CDEMPENHO", p.empenho},
+                              {"NUMCHEQUE", 900 + p.cd}});
+    TFrmRelGeralEmpenho* s = consulta(-1, QVariant());
+    QVERIFY(s);
+    QVERIFY(!s->pagamentosAbertos());
+    QVERIFY(!s->findChild<QPushButton*>(QStringLiteral("bt_ImpPag"))->isEnabled());
+    // The query left the last commitment current: opening the panel names it.
+    QTest::mouseClick(s->cabecalhoPagamentos(), Qt::LeftButton);
+    QVERIFY(s->pagamentosAbertos());
+    QCOMPARE(s->cabecalhoPagamentos()->text(),
+             QStringLiteral("     Pagamentos do Empenho  Nº [ 34/2026 ] «« "));
+    QCOMPARE(s->qry_Lancamentos().recordCount(), 0);
+    click(s, "bt_ImpPag");
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Não há itens para impressão!")});
+    // Open, it follows the current commitment.
+    s->qry_relgeral1().first();
+    QCOMPARE(s->qry_Lancamentos().recordCount(), 2);
+    QCOMPARE(s->cabecalhoPagamentos()->text(),
+             QStringLiteral("     Pagamentos do Empenho  Nº [ 30/2026 ] «« "));
+    // Closed, it loads nothing; opened again, the commitment current then.
+    QTest::mouseClick(s->cabecalhoPagamentos(), Qt::LeftButton);
+    QCOMPARE(s->cabecalhoPagamentos()->text(), QStringLiteral("     Pagamentos do Empenho   »»"));
+    QVERIFY(!s->findChild<QPushButton*>(QStringLiteral("bt_ImpPag"))->isEnabled());
+    s->qry_relgeral1().next();
+    QCOMPARE(s->qry_Lancamentos().recordCount(), 2);
+    QTest::mouseClick(s->cabecalhoPagamentos(), Qt::LeftButton);
+    QCOMPARE(column(s->qry_Lancamentos(), "NUMCHEQUE"), QStringLiteral("903"));
+    click(s, "bt_ImpPag");
+    const kit::report::Page& p = printer_->previews.back().pages.front();
+    QCOMPARE(p.named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE PAGAMENTOS DE EMPENHOS"));
+    QCOMPARE(p.named(QStringLiteral("NUMEMPENHO"))->text, QStringLiteral("31/2026"));
+    QCOMPARE(p.named(QStringLiteral("NUMCONTRATO"))->text, QStringLiteral("100/2026"));
+}
+
+void TstConsultasEmpenhos::invoicesAndDetails() {
+    insert("NOTA", {{"CDNOTAS", 20},
+                    {"CDEMPENHO", 10},
+                    {"NUMNOTA", QStringLiteral("7001")},
+                    {"DTNOTA", QDate(2026, 3, 3)},
+                    {"VALORBRUTO", reais("1.234,56")},
+                    {"SALDO", reais("1.234,56")},
+                    {"CDFORNECEDOR", 1},
+                    {"CDLOCAL", 3},
+                    {"NOTAELETRONICA", QStringLiteral("S")},
+                    {"PENDENCIA", QStringLiteral("FALTA ASSINATURA")}});
+    insert("NOTA", {{"CDNOTAS", 21},
+                    {"CDEMPENHO", 10},
+                    {"NUMNOTA", QStringLiteral("7002")},
+                    {"DTNOTA", QDate(2026, 3, 4)},
+                    {"VALORBRUTO", reais("100,00")},
+                    {"SALDO", reais("0,00")},
+                    {"CDFORNECEDOR", 1},
+                    {"CDLOCAL", 3}});
+    TFrmRelGeralEmpenho* s = consulta(-1, QVariant());
+    QVERIFY(s);
+    QVERIFY(s->visualizarNotas()->isEnabled());
+    s->qry_relgeral1().first();
+    QString cabecalho, totais, valorDetalhe, empenhoDetalhe, contratoDetalhe, pendencia;
+    int notas = -1;
+    kit::setModalHandler([&](QWidget& w) {
+        auto* janela = qobject_cast<TFrmRelGeralEmpMostraNotas*>(&w);
+        QVERIFY(janela);
+        notas = janela->qry_notas().recordCount();
+        cabecalho = janela->findChild<QLabel*>(QStringLiteral("Lb_analiticoNotas"))->text();
+        totais = QStringList{janela->total("LB_QNTD"), janela->total("LB_TOTpago"),
+                             janela->total("LB_SALDO")}
+                     .join(QLatin1Char('|'));
+        janela->ImprimirNotas();
+        // The details of the first invoice.
+        janela->qry_notas().first();
+        kit::setModalHandler([&](QWidget& d) {
+            auto* detalhes = qobject_cast<TFrmRelMostraDetalhesEmpenho*>(&d);
+            QVERIFY(detalhes);
+            valorDetalhe = detalhes->campo(QStringLiteral("LB_VALORNOTA"));
+            empenhoDetalhe = detalhes->campo(QStringLiteral("NUMEMPENHO"));
+            contratoDetalhe = detalhes->campo(QStringLiteral("NUMCONTRATO"));
+            pendencia = detalhes->campo(QStringLiteral("PENDENCIA"));
+            d.close();
+        });
+        janela->maisInformacoes()->trigger();
+        w.close();
+    });
+    s->visualizarNotas()->trigger();
+    kit::setModalHandler({});
+    QCOMPARE(notas, 2);
+    QCOMPARE(cabecalho, QStringLiteral("     Notas do Empenho  Nº [ 30/2026 ] "));
+    QCOMPARE(totais, QStringLiteral("2|R$ 1.334,56|R$ 1.234,56"));
+    const kit::report::Page& p = printer_->previews.back().pages.front();
+    QCOMPARE(p.named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS DO EMPENHO"));
+    QCOMPARE(p.named(QStringLiteral("QRlb_totvalor"))->text, QStringLiteral("R$ 1.334,56"));
+    QCOMPARE(p.named(QStringLiteral("NUMEMPENHO"))->text, QStringLiteral("30/2026"));
+    // The gross value with one decimal, as the details window has always shown it.
+    QCOMPARE(valorDetalhe, QStringLiteral("1.234,6"));
+    QCOMPARE(empenhoDetalhe, QStringLiteral("30/2026"));
+    QCOMPARE(contratoDetalhe, QStringLiteral("100/2026"));
+    QCOMPARE(pendencia, QStringLiteral("FALTA ASSINATURA"));
+
+    // An invoice whose commitment is not there: empty fields.
+    insert("NOTA", {{"CDNOTAS", 22},
+                    {"NUMNOTA", QStringLiteral("7003")},
+                    {"VALORBRUTO", reais("10,00")},
+                    {"CDLOCAL", 3}});
+    TFrmRelMostraDetalhesEmpenho sem(main_->contexto(), 22, reais("10,00"));
+    QCOMPARE(sem.campo(QStringLiteral("NUMNOTA")), QString());
+    QCOMPARE(sem.campo(QStringLiteral("NUMEMPENHO")), QString());
+}
+
+void TstConsultasEmpenhos::commitmentScreenListing() {
+    auto* s = abreTela<TFrmCadEmpenho>(*main_, "Manutencao_de_Empenhos");
+    QVERIFY(s);
+    auto* grade = s->findChild<kit::DataGrid*>(QStringLiteral("Grid_Notas"));
+    QVERIFY(grade);
+    QAction* imprimir = nullptr;
+    for (QAction* a : grade->actions())
+        if (a->objectName() == QLatin1String("mi_Imprimir"))
+            imprimir = a;
+    QVERIFY(imprimir && imprimir->isEnabled());
+    imprimir->trigger();
+    QCOMPARE(printer_->previews.size(), size_t(1));
+    QCOMPARE(printer_->previews.front().pages.front().named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS"));
+}
+
+QTEST_MAIN(TstConsultasEmpenhos)
+#include "tst_consultas_empenhos.moc"
