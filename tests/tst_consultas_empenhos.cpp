@@ -22,6 +22,7 @@
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
 #include "reports/URelGeralEmpenho.h"
+#include "reports/URelListagens.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "telas.h"
 #include "testdb.h"
@@ -50,6 +51,12 @@ private slots:
     void invoicesAndDetails();
     void commitmentScreenListing();
 
+    void invoicesToAccounting();
+    void batchMovedElsewhere();
+    void commitmentsDirections_data();
+    void commitmentsDirections();
+    void contractsAndPending();
+
 private:
     TFrmRelGeralEmpenho* consulta(int opcao, const QVariant& fornecedor);
     void click(QWidget* screen, const char* name) {
@@ -66,6 +73,15 @@ private:
         for (int r = 0; r < ds.recordCount(); ++r)
             out << ds.valueAt(r, QLatin1String(field)).toString();
         return out.join(QLatin1Char(','));
+    }
+    // Invoices 7001 to 7003 registered in March at one place (the second with a pending
+    // note), and 7004 at another.
+    void notasParaEnviar(int localOrigem = 3);
+    int local(const char* numero) {
+        return db_
+            ->value(QStringLiteral("SELECT CDLOCAL FROM NOTA WHERE NUMNOTA = :N"),
+                    {{QStringLiteral("N"), QString::fromLatin1(numero)}})
+            .toInt();
     }
     void insert(const char* table, const QVariantMap& values) {
         QVERIFY_DB(insertRow(*db_, QString::fromLatin1(table), values));
@@ -93,6 +109,9 @@ void TstConsultasEmpenhos::init() {
     t_->addFixtureRows();
     db_ = t_->database();
     insert("FORNECEDOR", {{"CDFORNECEDOR", 2}, {"NOME", QStringLiteral("SANTOS LTDA")}});
+    for (const auto& [cd, nome] :
+         {std::pair{1, "TESOURARIA"}, std::pair{2, "CONTABILIDADE"}, std::pair{4, "ARQUIVO"}})
+        insert("LOCALIDADE", {{"CDLOCAL", cd}, {"DESCRICAO", QString::fromLatin1(nome)}});
     insert("CONTRATO", {{"CDCONTRATO", 1},
                         {"NUMCONTRATO", QStringLiteral("100/2026")},
                         {"CDFORNECEDOR", 1},
@@ -355,6 +374,211 @@ void TstConsultasEmpenhos::commitmentScreenListing() {
     QCOMPARE(printer_->previews.size(), size_t(1));
     QCOMPARE(printer_->previews.front().pages.front().named(QStringLiteral("lb_tit"))->text,
              QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS"));
+}
+
+// ---------------------------------------------------------------- dispatch lists
+
+void TstConsultasEmpenhos::notasParaEnviar(int localOrigem) {
+    const struct {
+        int cd;
+        const char* numero;
+        const char* pendencia;
+        int onde;
+    } notas[] = {{30, "7001", "", localOrigem},
+                 {31, "7002", "FALTA CERTIDAO", localOrigem},
+                 {32, "7003", "", localOrigem},
+                 {33, "7004", "", localOrigem == 3 ? 2 : 3}};
+    for (const auto& n : notas)
+        insert("NOTA", {{"CDNOTAS", n.cd},
+                        {"NUMNOTA", QString::fromLatin1(n.numero)},
+                        {"DTNOTA", QDate(2026, 3, 10)},
+                        {"DTCADASTRO", QDate(2026, 3, 11)},
+                        {"VALORBRUTO", reais("10,00")},
+                        {"SALDO", reais("10,00")},
+                        {"CDFORNECEDOR", 1},
+                        {"CDEMPENHO", 10},
+                        {"NUMEMPENHO", QStringLiteral("30/2026")},
+                        {"CDLOCAL", n.onde},
+                        {"TIRAIMPRESSAO", QStringLiteral("S")},
+                        {"PENDENCIA", *n.pendencia ? QVariant(QString::fromLatin1(n.pendencia))
+                                                   : QVariant(QString())}});
+}
+
+void TstConsultasEmpenhos::invoicesToAccounting() {
+    notasParaEnviar();
+    auto* s = abreTela<TFrmRelGeralEmpListagem>(*main_, "Notas_a_Enviar_Contabilidade");
+    QVERIFY(s);
+    click(s, "Consultar");
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Entre com as datas!")});
+    messages_->clear();
+    s->dataInicial()->setDate(QDate(2026, 3, 1));
+    s->dataFinal()->setDate(QDate(2026, 3, 31));
+    click(s, "Consultar");
+    kit::DataSet& ds = s->qry_relgeral1();
+    QCOMPARE(column(ds, "NUMNOTA"), QStringLiteral("7001,7002,7003"));
+    QCOMPARE(column(ds, "TIRAIMPRESSAO"), QStringLiteral("S,S,S"));  // selected already
+    // The pending invoice in red, the others in the normal colour.
+    const auto cor = [&](int row) {
+        return s->grade()->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(cor(1), QColor(Qt::red));
+    QVERIFY(cor(0) != QColor(Qt::red));
+    // 7002 out of the batch, from the keyboard.
+    ds.setCurrentIndex(1);
+    s->grade()->setFocus();
+    QTest::keyClick(s->grade(), Qt::Key_Space);
+    QCOMPARE(column(ds, "TIRAIMPRESSAO"), QStringLiteral("S,N,S"));
+    click(s, "Imprimir");
+    const kit::report::Page& p = printer_->previews.back().pages.front();
+    QStringList impressas;
+    for (const kit::report::PageItem& i : p.items)
+        if (i.band == kit::report::Band::Kind::Detail && i.name == QLatin1String("NUMNOTA"))
+            impressas << i.text;
+    QCOMPARE(impressas, (QStringList{"7001", "7003"}));
+    QCOMPARE(p.named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE NOTAS P/ A CONTABILIDADE"));
+    QCOMPARE(p.named(QStringLiteral("LB_RECEBIDO"))->text,
+             QStringLiteral("RECEBIDO EM: ____/____/_______"));
+    QCOMPARE(column(ds, "NUMNOTA"), QStringLiteral("7001,7003"));  // the grid too
+    // No: nothing changes.
+    messages_->answer(false);
+    click(s, "Enviar");
+    QCOMPARE(local("7001"), 3);
+    // Yes: the selected ones move to 2 with the user, in one go, and leave the list.
+    messages_->clear();
+    click(s, "Enviar");
+    QCOMPARE(messages_->texts(),
+             (QStringList{"Deseja Enviar os itens selecionados?", "Notas Enviadas com sucesso!"}));
+    QCOMPARE((QList<int>{local("7001"), local("7002"), local("7003")}), (QList<int>{2, 3, 2}));
+    QCOMPARE(db_->value(QStringLiteral("SELECT CDUSUARIO FROM NOTA WHERE CDNOTAS = 30")).toInt(),
+             1);
+    // The mark was never written: 7002 comes back selected.
+    QCOMPARE(column(ds, "NUMNOTA"), QStringLiteral("7002"));
+    QCOMPARE(column(ds, "TIRAIMPRESSAO"), QStringLiteral("S"));
+    // Nothing selected: nothing moves, no success.
+    ds.first();
+    QTest::keyClick(s->grade(), Qt::Key_N);
+    messages_->clear();
+    click(s, "Enviar");
+    QCOMPARE(messages_->texts(),
+             QStringList{QStringLiteral("Deseja Enviar os itens selecionados?")});
+    QCOMPARE(local("7002"), 3);
+}
+
+void TstConsultasEmpenhos::batchMovedElsewhere() {
+    notasParaEnviar();
+    auto* s = abreTela<TFrmRelGeralEmpListagem>(*main_, "Notas_a_Enviar_Contabilidade");
+    QVERIFY(s);
+    s->dataInicial()->setDate(QDate(2026, 3, 1));
+    s->dataFinal()->setDate(QDate(2026, 3, 31));
+    click(s, "Consultar");
+    // Another workstation sends 7003 meanwhile.
+    auto other = t_->connect();
+    {
+        fb::Transaction tr(*other);
+        tr.executeImmediate(QStringLiteral("UPDATE NOTA SET CDLOCAL = 2 WHERE CDNOTAS = 32"));
+        tr.commit();
+    }
+    click(s, "Enviar");
+    QCOMPARE(messages_->texts().size(), 2);
+    QVERIFY(messages_->texts()[1].startsWith(QStringLiteral("Notas Não Enviadas!!")));
+    QVERIFY(messages_->texts()[1].contains(QStringLiteral("7003")));
+    // Nothing half-moved: the others are where they were.
+    QCOMPARE((QList<int>{local("7001"), local("7002")}), (QList<int>{3, 3}));
+    QCOMPARE(column(s->qry_relgeral1(), "NUMNOTA"), QStringLiteral("7001,7002"));
+}
+
+void TstConsultasEmpenhos::commitmentsDirections_data() {
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("para");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("impresso");
+    QTest::addColumn<QString>("subtitulo");
+    QTest::newRow("Cont") << "Empenhos_a_Enviar_Tesouraria" << 2 << 1
+                          << "Relação de Empenhos a Enviar para a Tesouraria"
+                          << "RELATÓRIO DE EMPENHOS P/ A TESOURARIA"
+                          << "CONTABILIDADE";
+    QTest::newRow("Tes") << "Empenhos_a_Enviar_Contabilidade" << 1 << 4
+                         << "Relação de Empenhos a Retornar P/ Contabilidade"
+                         << "RELATÓRIO DE EMPENHOS P/ A CONTABILIDADE"
+                         << "TESOURARIA";
+}
+
+void TstConsultasEmpenhos::commitmentsDirections() {
+    QFETCH(QString, entrada);
+    QFETCH(int, de);
+    QFETCH(int, para);
+    QFETCH(QString, titulo);
+    QFETCH(QString, impresso);
+    QFETCH(QString, subtitulo);
+    notasParaEnviar(de);
+    auto* s = abreTela<TFrmRelGeralEmpListagemContab_Tes>(*main_, entrada.toLatin1().constData());
+    QVERIFY(s);
+    QCOMPARE(s->titulo()->text(), titulo);
+    QCOMPARE(s->origem()->value().toInt(), de);
+    QCOMPARE(s->destinoEscolhido()->value().toInt(), para);
+    click(s, "Consultar");
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Entre com as Datas e a Localidade!")});
+    messages_->clear();
+    s->dataInicial()->setDate(QDate(2026, 3, 1));
+    s->dataFinal()->setDate(QDate(2026, 3, 31));
+    click(s, "Consultar");
+    QCOMPARE(column(s->qry_relgeral1(), "NUMNOTA"), QStringLiteral("7001,7002,7003"));
+    click(s, "Imprimir");
+    const kit::report::Page& p = printer_->previews.back().pages.front();
+    QCOMPARE(p.named(QStringLiteral("lb_tit"))->text, impresso);
+    QCOMPARE(p.named(QStringLiteral("LB_SUBTIT"))->text, subtitulo);
+    // No destination: told, the focus on it.
+    s->destinoEscolhido()->setValue(QVariant());
+    click(s, "Enviar");
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Escolha o Local de Envio.")});
+    s->destinoEscolhido()->setValue(para);
+    click(s, "Enviar");
+    QCOMPARE((QList<int>{local("7001"), local("7002"), local("7003")}),
+             (QList<int>{para, para, para}));
+}
+
+void TstConsultasEmpenhos::contractsAndPending() {
+    // Contracts: not sent (null, empty or S) listed; sent (E) never.
+    const struct {
+        int cd;
+        const char* numero;
+        QVariant marca;
+    } contratos[] = {{5, "500/2026", QVariant(QMetaType::fromType<QString>())},
+                     {6, "600/2026", QString()},
+                     {7, "700/2026", QStringLiteral("S")},
+                     {8, "800/2026", QStringLiteral("E")}};
+    for (const auto& c : contratos)
+        insert("CONTRATO", {{"CDCONTRATO", c.cd},
+                            {"NUMCONTRATO", QString::fromLatin1(c.numero)},
+                            {"DTCONTRATO", QDate(2026, 3, 3)},
+                            {"CDFORNECEDOR", 1},
+                            {"TIRAIMPRESSAO", c.marca}});
+    auto* s = abreTela<TFrmRelGeralEmpListagemContrato>(*main_, "Contratos_a_Enviar_Contabilidade");
+    QVERIFY(s);
+    s->dataInicial()->setDate(QDate(2026, 3, 1));
+    s->dataFinal()->setDate(QDate(2026, 3, 31));
+    click(s, "Consultar");
+    QCOMPARE(column(s->qry_relgeral1(), "NUMCONTRATO"),
+             QStringLiteral("500/2026,600/2026,700/2026"));
+    // Only 700/2026 is selected (the stored marks): only it is sent.
+    click(s, "Enviar");
+    QCOMPARE(messages_->texts(), (QStringList{"Deseja Enviar os Contratos selecionados?",
+                                              "Notas Enviadas com sucesso!"}));
+    QCOMPARE(db_->value(QStringLiteral("SELECT TIRAIMPRESSAO FROM CONTRATO WHERE CDCONTRATO = 7"))
+                 .toString(),
+             QStringLiteral("E"));
+    QCOMPARE(column(s->qry_relgeral1(), "NUMCONTRATO"), QStringLiteral("500/2026,600/2026"));
+
+    // Pending invoices: a non-empty note only, wherever and whenever.
+    notasParaEnviar();
+    auto* p = abreTela<TFrmRelGeralEmpPendencias>(*main_, "Relatorio_de_Notas_Com_Pendencias");
+    QVERIFY(p);
+    QCOMPARE(column(p->qry_relgeral1(), "NUMNOTA"), QStringLiteral("7002"));
+    click(p, "Imprimir");
+    QCOMPARE(printer_->previews.back().pages.front().named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE NOTAS COM PENDÊNCIAS"));
 }
 
 QTEST_MAIN(TstConsultasEmpenhos)

@@ -5,6 +5,7 @@
 #include "reports/URelGeral.h"
 #include "reports/URelGeralEmpenho.h"
 #include "reports/URelGeralRecurso.h"
+#include "reports/URelListagens.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "screens/commitments/UCadNota.h"
@@ -75,4 +76,21 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmRelConsultaSaldoRecurso>());
     main.registerScreen(QStringLiteral("Relatorio_de_Empenhos_e_Contratos"), Kind::Child,
                         child<TFrmRelGeralEmpenho>());
+    main.registerScreen(QStringLiteral("Notas_a_Enviar_Contabilidade"), Kind::Child,
+                        child<TFrmRelGeralEmpListagem>());
+    main.registerScreen(QStringLiteral("Contratos_a_Enviar_Contabilidade"), Kind::Child,
+                        child<TFrmRelGeralEmpListagemContrato>());
+    main.registerScreen(QStringLiteral("Relatorio_de_Notas_Com_Pendencias"), Kind::Child,
+                        child<TFrmRelGeralEmpPendencias>());
+    // The commitments list, one window for both directions: the entry that creates it
+    // sets the direction it keeps until it is closed.
+    for (const auto& [entrada, modo] : {std::pair{"Empenhos_a_Enviar_Tesouraria", "Cont"},
+                                        std::pair{"Empenhos_a_Enviar_Contabilidade", "Tes"}})
+        main.registerScreen(
+            QString::fromLatin1(entrada), Kind::Child,
+            [modo = QString::fromLatin1(modo)](TFrmPrincipal& m) -> QWidget* {
+                m.contexto().ModoListagemEmpenhos = modo;
+                return new TFrmRelGeralEmpListagemContab_Tes(m.contexto());
+            },
+            QStringLiteral("TFrmRelGeralEmpListagemContab_Tes"), nullptr);
 }

@@ -192,6 +192,15 @@ kit::LookupCombo* TFrmRelatorio::escolha(const QString& objectName) const {
     return escolhas_.value(objectName);
 }
 
+QPushButton* TFrmRelatorio::adicionaBotao(const char* nome, const QString& texto,
+                                          const QString& dica) {
+    QPushButton* b = kit::commandButton(botoes_, nome, texto, dica);
+    auto* bl = static_cast<QVBoxLayout*>(botoes_->layout());
+    // Before "Sair" and the stretch under it.
+    bl->insertWidget(bl->count() - 2, b);
+    return b;
+}
+
 QLabel* TFrmRelatorio::total(const QString& objectName) const {
     return rotulosTotais_.value(objectName);
 }
@@ -390,6 +399,7 @@ void TFrmRelatorio::totaliza() {
 }
 
 void TFrmRelatorio::Imprimir() {
+    antesDeImprimir(*lista_);
     if (!lista_->isActive() || lista_->isEmpty()) {
         kit::messages().information(QStringLiteral("Não há itens para impressão!"),
                                     kit::MessageService::Buttons::Yes);

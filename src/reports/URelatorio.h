@@ -114,6 +114,10 @@ protected:
     virtual void parametros(kit::DataSet& lista) { Q_UNUSED(lista); }
     // After the query and the totals.
     virtual void depoisDaConsulta() {}
+    // Before a print looks at the list (a list that prints only its selected rows).
+    virtual void antesDeImprimir(kit::DataSet& lista) { Q_UNUSED(lista); }
+    // A command of the screen's own in the button bar, above "Sair".
+    QPushButton* adicionaBotao(const char* nome, const QString& texto, const QString& dica = {});
     // The layout, filled from what the screen shows.
     virtual std::unique_ptr<kit::report::Report> layout() = 0;
 
