@@ -50,7 +50,8 @@ TFrmRelatorio::Definicao definicaoTela() {
     // stays, empty.
     d.sql = QStringLiteral(
         "select DISTINCT(E.CDEMPENHO), F.NOME AS FORNECEDOR, E.DTEMPENHO, E.VALOREMPENHO, "
-        "E.VALORPAGO, CAST(NULL AS VARCHAR(14)) AS NUMNOTA, U.NOME, E.CDFORNECEDOR, E.NUMEMPENHO, c.numlicitacao, "
+        "E.VALORPAGO, CAST(NULL AS VARCHAR(14)) AS NUMNOTA, U.NOME, E.CDFORNECEDOR, E.NUMEMPENHO, "
+        "c.numlicitacao, "
         "c.NUMCONTRATO, c.TIPOLICITACAO, c.VALORCONTRATO, c.SALDOCONTRATO from EMPENHO "
         "E,FORNECEDOR F,USUARIO U, contrato c where dtempenho between :PDTINI and :PDTFIN AND "
         "E.cdfornecedor = F.cdfornecedor AND (E.cdusuario = U.cdusuario) AND (E.cdcontrato = "
@@ -93,11 +94,75 @@ TFrmRelatorio::Definicao definicaoTela() {
     return d;
 }
 
-QString cabecalhoAberto(const QString& numero) {
-    return QStringLiteral("     Pagamentos do Empenho  Nº [ ") + numero + QStringLiteral(" ] «« ");
+}  // namespace
+
+// ---------------------------------------------------------------- the payments panel
+
+PainelPagamentos::PainelPagamentos(Contexto& contexto, const QString& sql, const QString& parametro,
+                                   QVector<kit::GridColumn> colunas, Textos textos, QWidget* parent)
+    : QFrame(parent), ctx_(contexto), parametro_(parametro), textos_(std::move(textos)) {
+    setObjectName(QStringLiteral("Pn_analitico"));
+    pagamentos_ = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
+    pagamentos_->setObjectName(QStringLiteral("qry_Lancamentos"));
+    pagamentos_->setSql(sql);
+    auto* pl = new QVBoxLayout(this);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(2);
+    auto* topo = new QHBoxLayout;
+    cabecalho_ = new kit::CaptionLabel(
+        textos_.fechado, [this] { alterna(); }, this);
+    cabecalho_->setObjectName(QStringLiteral("Lb_analitico"));
+    cabecalho_->setFixedHeight(22);
+    topo->addWidget(cabecalho_, 1);
+    imprimir_ = kit::commandButton(this, "bt_ImpPag", QStringLiteral("Imprimir Pagamentos"));
+    imprimir_->setEnabled(false);
+    topo->addWidget(imprimir_);
+    pl->addLayout(topo);
+    grade_ = new kit::DataGrid(pagamentos_.get(), std::move(colunas), this);
+    grade_->setObjectName(QStringLiteral("Grid_Pagamentos"));
+    grade_->setAccessibleName(QStringLiteral("Pagamentos"));
+    grade_->setReportLook();
+    pl->addWidget(grade_, 1);
+    grade_->hide();
+    setFixedHeight(26);
 }
 
-}  // namespace
+PainelPagamentos::~PainelPagamentos() {
+    delete grade_;  // before the list it shows
+}
+
+void PainelPagamentos::carrega() {
+    cabecalho_->setText(textos_.aberto + numero_ + QStringLiteral(" ] «« "));
+    try {
+        pagamentos_->close();
+        pagamentos_->setParam(parametro_, chave_);
+        pagamentos_->open();
+    } catch (const fb::Error& e) {
+        ctx_.MostraErroBanco(e);
+    }
+}
+
+void PainelPagamentos::segue(const QVariant& chave, const QString& numero) {
+    chave_ = chave;
+    numero_ = numero;
+    if (aberto_ || textos_.segueFechado)
+        carrega();
+}
+
+void PainelPagamentos::alterna() {
+    aberto_ = !aberto_;
+    if (!aberto_) {
+        cabecalho_->setText(textos_.fechado);
+        imprimir_->setEnabled(false);
+        grade_->hide();
+        setFixedHeight(26);
+        return;
+    }
+    setFixedHeight(115);
+    grade_->show();
+    imprimir_->setEnabled(true);
+    carrega();
+}
 
 // ---------------------------------------------------------------- the report
 
@@ -131,36 +196,16 @@ TFrmRelGeralEmpenho::TFrmRelGeralEmpenho(Contexto& contexto, QWidget* parent)
     grade()->addAction(verNotas_);
 
     // The payments panel, closed.
-    pagamentos_ = std::make_unique<kit::DataSet>(&this->contexto().DB_ZEL());
-    pagamentos_->setObjectName(QStringLiteral("qry_Lancamentos"));
-    pagamentos_->setSql(QStringLiteral(
-        "select l.data,l.valor,l.obs,a.nome as Atividade, r.nome as recurso, u.nome as usuario, "
-        "l.tipo,l.numcheque, f.nome as Fornecedor, L.NUMNOTA, l.iss,l.irpf,l.outros,l.valorbruto "
-        "from LANCAMENTO l LEFT JOIN ATIVIDADE a ON (l.cdatividade = a.cdatividade ) LEFT JOIN "
-        "FORNECEDOR f ON (l.cdfornecedor = f.cdfornecedor) LEFT JOIN RECURSO r ON (l.cdrecurso "
-        "= r.cdrecurso ) LEFT JOIN USUARIO u ON (l.cdusuario = u.cdusuario) where CDEMPENHO = "
-        ":pNUMEMPENHO"));
-    painel_ = new QFrame(this);
-    painel_->setObjectName(QStringLiteral("Pn_analitico"));
-    auto* pl = new QVBoxLayout(painel_);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->setSpacing(2);
-    auto* topo = new QHBoxLayout;
-    cabecalho_ = new kit::CaptionLabel(
-        QStringLiteral("     Pagamentos do Empenho   »»"), [this] { alternaPagamentos(); },
-        painel_);
-    cabecalho_->setObjectName(QStringLiteral("Lb_analitico"));
-    cabecalho_->setFixedHeight(22);
-    topo->addWidget(cabecalho_, 1);
-    imprimePagamentos_ =
-        kit::commandButton(painel_, "bt_ImpPag", QStringLiteral("Imprimir Pagamentos"));
-    imprimePagamentos_->setEnabled(false);
-    connect(imprimePagamentos_, &QPushButton::clicked, this,
-            &TFrmRelGeralEmpenho::ImprimirPagamentos);
-    topo->addWidget(imprimePagamentos_);
-    pl->addLayout(topo);
-    gradePagamentos_ = new kit::DataGrid(
-        pagamentos_.get(),
+    painel_ = new PainelPagamentos(
+        this->contexto(),
+        QStringLiteral(
+            "select l.data,l.valor,l.obs,a.nome as Atividade, r.nome as recurso, u.nome as "
+            "usuario, l.tipo,l.numcheque, f.nome as Fornecedor, L.NUMNOTA, l.iss,l.irpf,l.outros,"
+            "l.valorbruto from LANCAMENTO l LEFT JOIN ATIVIDADE a ON (l.cdatividade = "
+            "a.cdatividade ) LEFT JOIN FORNECEDOR f ON (l.cdfornecedor = f.cdfornecedor) LEFT JOIN "
+            "RECURSO r ON (l.cdrecurso = r.cdrecurso ) LEFT JOIN USUARIO u ON (l.cdusuario = "
+            "u.cdusuario) where CDEMPENHO = :pNUMEMPENHO"),
+        QStringLiteral("pNUMEMPENHO"),
         {kit::GridColumn("DATA", "DATA", 10), kit::GridColumn("NUMCHEQUE", "Nº CHEQUE", 10),
          kit::GridColumn("NUMNOTA", "Nº NOTA", 13),
          kit::GridColumn("VALORBRUTO", "VALOR BRUTO", 13).asMoney(kDinheiro),
@@ -171,29 +216,27 @@ TFrmRelGeralEmpenho::TFrmRelGeralEmpenho(Contexto& contexto, QWidget* parent)
          kit::GridColumn("ATIVIDADE", "ATIVIDADE", 30), kit::GridColumn("RECURSO", "RECURSO", 30),
          kit::GridColumn("TIPO", "TIPO", 1), kit::GridColumn("USUARIO", "USUÁRIO", 35),
          kit::GridColumn("OBS", "OBS", 40)},
-        painel_);
-    gradePagamentos_->setObjectName(QStringLiteral("Grid_Pagamentos"));
-    gradePagamentos_->setAccessibleName(QStringLiteral("Pagamentos do Empenho"));
-    gradePagamentos_->setReportLook();
-    pl->addWidget(gradePagamentos_, 1);
-    gradePagamentos_->hide();
-    painel_->setFixedHeight(26);
+        {QStringLiteral("     Pagamentos do Empenho   »»"),
+         QStringLiteral("     Pagamentos do Empenho  Nº [ "), false},
+        this);
+    connect(painel_->imprimir(), &QPushButton::clicked, this,
+            &TFrmRelGeralEmpenho::ImprimirPagamentos);
     if (auto* raiz = qobject_cast<QVBoxLayout*>(QWidget::layout()))
         raiz->insertWidget(raiz->count() - 1, painel_);
 
     // The payments follow the current commitment while the panel is open.
     connect(&qry_relgeral1(), &kit::DataSet::currentChanged, this, [this] {
-        if (aberto_)
-            carregaPagamentos();
+        kit::DataSet& lista = qry_relgeral1();
+        const bool tem = lista.isActive() && !lista.isEmpty();
+        painel_->segue(tem ? lista.value(QStringLiteral("CDEMPENHO")) : QVariant(),
+                       tem ? lista.value(QStringLiteral("NUMEMPENHO")).toString() : QString());
         atualizaAcoes();
     });
     connect(&qry_relgeral1(), &kit::DataSet::rowsReset, this, &TFrmRelGeralEmpenho::atualizaAcoes);
     atualizaAcoes();
 }
 
-TFrmRelGeralEmpenho::~TFrmRelGeralEmpenho() {
-    delete gradePagamentos_;  // before the list it shows
-}
+TFrmRelGeralEmpenho::~TFrmRelGeralEmpenho() = default;
 
 void TFrmRelGeralEmpenho::escolheTipo(int opcao) {
     if (opcao < 0) {
@@ -227,43 +270,13 @@ void TFrmRelGeralEmpenho::atualizaAcoes() {
     verNotas_->setEnabled(qry_relgeral1().isActive() && !qry_relgeral1().isEmpty());
 }
 
-void TFrmRelGeralEmpenho::carregaPagamentos() {
-    kit::DataSet& lista = qry_relgeral1();
-    const bool temEmpenho = lista.isActive() && !lista.isEmpty();
-    cabecalho_->setText(cabecalhoAberto(
-        temEmpenho ? lista.value(QStringLiteral("NUMEMPENHO")).toString() : QString()));
-    try {
-        pagamentos_->close();
-        pagamentos_->setParam(QStringLiteral("pNUMEMPENHO"),
-                              temEmpenho ? lista.value(QStringLiteral("CDEMPENHO")) : QVariant());
-        pagamentos_->open();
-    } catch (const fb::Error& e) {
-        contexto().MostraErroBanco(e);
-    }
-}
-
-void TFrmRelGeralEmpenho::alternaPagamentos() {
-    aberto_ = !aberto_;
-    if (!aberto_) {
-        cabecalho_->setText(QStringLiteral("     Pagamentos do Empenho   »»"));
-        imprimePagamentos_->setEnabled(false);
-        gradePagamentos_->hide();
-        painel_->setFixedHeight(26);
-        kit::EditState::placeFocus(this, grade());
-        return;
-    }
-    painel_->setFixedHeight(115);
-    gradePagamentos_->show();
-    imprimePagamentos_->setEnabled(true);
-    carregaPagamentos();
-}
-
 void TFrmRelGeralEmpenho::ImprimirPagamentos() {
-    if (!pagamentos_->isActive() || pagamentos_->isEmpty()) {
+    kit::DataSet& pagamentos = painel_->lista();
+    if (!pagamentos.isActive() || pagamentos.isEmpty()) {
         kit::messages().information(semItens(), kit::MessageService::Buttons::Yes);
         return;
     }
-    auto r = TFrmImpLancamentoGeralEmpDetalhes::monta(empresa(), *pagamentos_,
+    auto r = TFrmImpLancamentoGeralEmpDetalhes::monta(empresa(), pagamentos,
                                                       BlocoEmpenho::de(qry_relgeral1()));
     kit::report::printService().preview(*r, this);
 }
@@ -568,6 +581,24 @@ QString TFrmRelMostraDetalhesEmpenho::campo(const QString& field) const {
         if (auto* v = findChild<QLabel*>(QStringLiteral("LB_VALORNOTA")))
             return v->text();
     return {};
+}
+
+QAction* TFrmRelMostraDetalhesEmpenho::noMenu(kit::DataGrid* grade, Contexto& contexto,
+                                              kit::DataSet& lista) {
+    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* a = new QAction(QStringLiteral("Mais Informações Nota/Contrato ..."), grade);
+    a->setObjectName(QStringLiteral("mi_MaisInformacoes"));
+    QObject::connect(a, &QAction::triggered, grade, [&contexto, &lista, grade] {
+        if (lista.isActive() && !lista.isEmpty())
+            mostra(contexto, lista.value(QStringLiteral("CDNOTAS")),
+                   lista.value(QStringLiteral("VALORBRUTO")), grade->window());
+    });
+    const auto atualiza = [a, &lista] { a->setEnabled(lista.isActive() && !lista.isEmpty()); };
+    QObject::connect(&lista, &kit::DataSet::rowsReset, a, atualiza);
+    QObject::connect(&lista, &kit::DataSet::currentChanged, a, atualiza);
+    atualiza();
+    grade->addAction(a);
+    return a;
 }
 
 void TFrmRelMostraDetalhesEmpenho::mostra(Contexto& contexto, const QVariant& cdNotas,

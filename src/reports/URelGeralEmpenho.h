@@ -6,6 +6,7 @@
 // invoice.
 
 #include <QDialog>
+#include <QFrame>
 #include <memory>
 
 #include "data/contexto.h"
@@ -20,7 +21,47 @@ class QPushButton;
 
 namespace kit {
 class DataGrid;
-}
+struct GridColumn;
+}  // namespace kit
+
+// The payments panel under a report's list: a header that opens and closes it, its
+// print button, and the payments (treasury entries) of the list's current document.
+class PainelPagamentos : public QFrame {
+    Q_OBJECT
+public:
+    struct Textos {
+        QString fechado;  // the header while closed
+        QString aberto;   // its beginning while open ("     Pagamentos do Empenho  Nº [ ")
+        // The header names the current document while closed too.
+        bool segueFechado = false;
+    };
+    PainelPagamentos(Contexto& contexto, const QString& sql, const QString& parametro,
+                     QVector<kit::GridColumn> colunas, Textos textos, QWidget* parent);
+    ~PainelPagamentos() override;
+
+    kit::DataSet& lista() { return *pagamentos_; }
+    QLabel* cabecalho() const { return cabecalho_; }
+    QPushButton* imprimir() const { return imprimir_; }
+    bool aberto() const { return aberto_; }
+    // The current document changed: its code and number (null when there is none).
+    void segue(const QVariant& chave, const QString& numero);
+    // Opens or closes it, as a click on the header does.
+    void alterna();
+
+private:
+    void carrega();
+
+    Contexto& ctx_;
+    QString parametro_;
+    Textos textos_;
+    std::unique_ptr<kit::DataSet> pagamentos_;
+    QLabel* cabecalho_ = nullptr;
+    QPushButton* imprimir_ = nullptr;
+    kit::DataGrid* grade_ = nullptr;
+    QVariant chave_;
+    QString numero_;
+    bool aberto_ = false;
+};
 
 class TFrmRelGeralEmpenho : public TFrmRelatorio {
     Q_OBJECT
@@ -31,10 +72,10 @@ public:
     // The option group: -1 none, 0 "NÃO PAGO  ", 1 "PAGO ", 2 "TODOS".
     void escolheTipo(int opcao);
     // The payments panel: opened or closed as a click on its header does.
-    void alternaPagamentos();
-    bool pagamentosAbertos() const { return aberto_; }
-    kit::DataSet& qry_Lancamentos() { return *pagamentos_; }
-    QLabel* cabecalhoPagamentos() const { return cabecalho_; }
+    void alternaPagamentos() { painel_->alterna(); }
+    bool pagamentosAbertos() const { return painel_->aberto(); }
+    kit::DataSet& qry_Lancamentos() { return painel_->lista(); }
+    QLabel* cabecalhoPagamentos() const { return painel_->cabecalho(); }
     QAction* visualizarNotas() const { return verNotas_; }
     void ImprimirPagamentos();
     // The invoices of the current commitment, in their window.
@@ -45,17 +86,11 @@ protected:
     std::unique_ptr<kit::report::Report> layout() override;
 
 private:
-    void carregaPagamentos();
     void atualizaAcoes();
 
-    std::unique_ptr<kit::DataSet> pagamentos_;
     QButtonGroup* tipo_ = nullptr;
-    QFrame* painel_ = nullptr;
-    QLabel* cabecalho_ = nullptr;
-    QPushButton* imprimePagamentos_ = nullptr;
-    kit::DataGrid* gradePagamentos_ = nullptr;
+    PainelPagamentos* painel_ = nullptr;
     QAction* verNotas_ = nullptr;
-    bool aberto_ = false;
 };
 
 // "Notas do Empenho": the invoices of one commitment, with their totals.
@@ -99,6 +134,9 @@ public:
     // Opens the window for an invoice, modally.
     static void mostra(Contexto& contexto, const QVariant& cdNotas, const QVariant& valorBruto,
                        QWidget* parent);
+    // The item "Mais Informações Nota/Contrato ..." in a list's context menu, for its
+    // current invoice (CDNOTAS, VALORBRUTO); enabled while the list has rows.
+    static QAction* noMenu(kit::DataGrid* grade, Contexto& contexto, kit::DataSet& lista);
 
 private:
     std::unique_ptr<kit::DataSet> empenho_;

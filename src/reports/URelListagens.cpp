@@ -71,24 +71,6 @@ std::unique_ptr<Report> listagem(const DadosEmpresa& empresa, kit::DataSet& list
     return r;
 }
 
-QAction* acaoDetalhes(kit::DataGrid* grade, Contexto& ctx, kit::DataSet& lista) {
-    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* a = new QAction(QStringLiteral("Mais Informações Nota/Contrato ..."), grade);
-    a->setObjectName(QStringLiteral("mi_MaisInformacoes"));
-    QObject::connect(a, &QAction::triggered, grade, [&ctx, &lista, grade] {
-        if (lista.isActive() && !lista.isEmpty())
-            TFrmRelMostraDetalhesEmpenho::mostra(ctx, lista.value(QStringLiteral("CDNOTAS")),
-                                                 lista.value(QStringLiteral("VALORBRUTO")),
-                                                 grade->window());
-    });
-    const auto atualiza = [a, &lista] { a->setEnabled(lista.isActive() && !lista.isEmpty()); };
-    QObject::connect(&lista, &kit::DataSet::rowsReset, a, atualiza);
-    QObject::connect(&lista, &kit::DataSet::currentChanged, a, atualiza);
-    atualiza();
-    grade->addAction(a);
-    return a;
-}
-
 void vermelhoComPendencia(kit::DataGrid* grade) {
     grade->setCellColours([](const kit::DataSet& d, int row, const QString&) {
         const QString p = d.valueAt(row, QStringLiteral("PENDENCIA")).toString().trimmed();
@@ -257,7 +239,7 @@ TFrmRelGeralEmpListagem::TFrmRelGeralEmpListagem(Contexto& contexto, QWidget* pa
     if (auto* g = findChild<QGroupBox*>(QStringLiteral("GroupBox_Datas")))
         g->setTitle(QStringLiteral("DATA DE CADASTRO DA NOTA"));
     vermelhoComPendencia(grade());
-    acaoDetalhes(grade(), contexto, qry_relgeral1());
+    TFrmRelMostraDetalhesEmpenho::noMenu(grade(), contexto, qry_relgeral1());
 }
 
 std::unique_ptr<Report> TFrmRelGeralEmpListagem::layout() {
@@ -493,7 +475,7 @@ TFrmRelGeralEmpPendencias::TFrmRelGeralEmpPendencias(Contexto& contexto, QWidget
     for (const char* nome : {"GroupBox_Datas", "Consultar"})
         if (auto* w = findChild<QWidget*>(QLatin1String(nome)))
             w->hide();
-    acaoDetalhes(grade(), contexto, qry_relgeral1());
+    TFrmRelMostraDetalhesEmpenho::noMenu(grade(), contexto, qry_relgeral1());
     Atualizar();
 }
 
