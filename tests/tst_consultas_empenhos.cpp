@@ -22,6 +22,7 @@
 #include "kit/ui/widgets/editors.h"
 #include "kit/ui/widgets/lookup.h"
 #include "reports/URelGeralEmpenho.h"
+#include "reports/URelGeralEmpenhoFornec.h"
 #include "reports/URelListagens.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "telas.h"
@@ -57,6 +58,10 @@ private slots:
     void commitmentsDirections();
     void contractsAndPending();
 
+    void supplierPayments_data();
+    void supplierPayments();
+    void supplierStatement();
+
 private:
     TFrmRelGeralEmpenho* consulta(int opcao, const QVariant& fornecedor);
     void click(QWidget* screen, const char* name) {
@@ -77,6 +82,9 @@ private:
     // Invoices 7001 to 7003 registered in March at one place (the second with a pending
     // note), and 7004 at another.
     void notasParaEnviar(int localOrigem = 3);
+    // Invoices 8001 to 8003 of supplier 1 (8003 in April) and 8004 of supplier 2, with
+    // payments of 8001 (two) and 8002 (one).
+    void fornecedorNotas();
     int local(const char* numero) {
         return db_
             ->value(QStringLiteral("SELECT CDLOCAL FROM NOTA WHERE NUMNOTA = :N"),
@@ -579,6 +587,144 @@ void TstConsultasEmpenhos::contractsAndPending() {
     click(p, "Imprimir");
     QCOMPARE(printer_->previews.back().pages.front().named(QStringLiteral("lb_tit"))->text,
              QStringLiteral("RELATÓRIO DE NOTAS COM PENDÊNCIAS"));
+}
+
+// ---------------------------------------------------------------- supplier payments
+
+void TstConsultasEmpenhos::fornecedorNotas() {
+    const struct {
+        int cd;
+        const char* numero;
+        QDate data;
+        const char* valor;
+        int fornecedor;
+    } notas[] = {{40, "8001", QDate(2026, 3, 1), "300,00", 1},
+                 {41, "8002", QDate(2026, 3, 10), "200,00", 1},
+                 {42, "8003", QDate(2026, 4, 20), "50,00", 1},
+                 {43, "8004", QDate(2026, 3, 5), "70,00", 2}};
+    for (const auto& n : notas)
+        insert("NOTA", {{"CDNOTAS", n.cd},
+                        {"NUMNOTA", QString::fromLatin1(n.numero)},
+                        {"DTNOTA", n.data},
+                        {"VALORBRUTO", reais(n.valor)},
+                        {"SALDO", reais(n.valor)},
+                        {"CDFORNECEDOR", n.fornecedor},
+                        {"CDEMPENHO", 10},
+                        {"NUMEMPENHO", QStringLiteral("30/2026")},
+                        {"CDLOCAL", 3}});
+    // Payments: two of 8001 (with withholdings), one of 8002; the balances follow.
+    const struct {
+        int cd, nota;
+        const char* bruto;
+        const char* iss;
+    } pagamentos[] = {
+        {60, 40, "150,00", "5,00"}, {61, 40, "50,00", "0,00"}, {62, 41, "200,00", "0,00"}};
+    for (const auto& p : pagamentos)
+        insert("LANCAMENTO", {{"CDLANCAMENTO", p.cd},
+                              {"DATA", QDate(2026, 3, 25)},
+                              {"TIPO", QStringLiteral("D")},
+                              {"VALORBRUTO", reais(p.bruto)},
+                              {"ISS", reais(p.iss)},
+                              {"IRPF", reais("0,00")},
+                              {"OUTROS", reais("0,00")},
+                              {"VALOR", reais(p.bruto)},
+                              {"CDRECURSO", 1},
+                              {"CDNOTAS", p.nota},
+                              {"NUMCHEQUE", 700 + p.cd}});
+}
+
+void TstConsultasEmpenhos::supplierPayments_data() {
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<int>("opcao");  // -1 none, 0 NÃO PAGO, 1 PAGO, 2 TODOS
+    QTest::addColumn<QString>("expressao");
+    QTest::addColumn<QString>("notas");
+    QTest::newRow("no dates: every invoice of the supplier") << ""
+                                                             << "" << -1 << ""
+                                                             << "8001,8002,8003";
+    QTest::newRow("initial date only, all") << "01/03/2026"
+                                            << "" << 2 << "(DTNOTA >= '01/03/2026')"
+                                            << "8001,8002,8003";
+    QTest::newRow("a period") << "02/03/2026"
+                              << "31/03/2026" << -1
+                              << "(DTNOTA >= '02/03/2026') AND (DTNOTA <= '31/03/2026')"
+                              << "8002";
+    QTest::newRow("unpaid: a balance above zero") << ""
+                                                  << "" << 0 << "(SALDO > 0)"
+                                                  << "8001,8003";
+    QTest::newRow("paid: a balance of zero") << ""
+                                             << "" << 1 << "(SALDO <= 0)"
+                                             << "8002";
+}
+
+void TstConsultasEmpenhos::supplierPayments() {
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(int, opcao);
+    QFETCH(QString, expressao);
+    QFETCH(QString, notas);
+    fornecedorNotas();
+    auto* s = abreTela<TFrmRelGeralEmpenhoFornec>(*main_, "Relatorio_Pagamentos_por_Fornecedor");
+    QVERIFY(s);
+    click(s, "Consultar");
+    QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Escolha o Fornecedor!")});
+    messages_->clear();
+    s->escolha(QStringLiteral("Edit_fornecedor"))->setValue(1);
+    if (!de.isEmpty())
+        s->dataInicial()->setDate(QDate::fromString(de, QStringLiteral("dd/MM/yyyy")));
+    if (!ate.isEmpty())
+        s->dataFinal()->setDate(QDate::fromString(ate, QStringLiteral("dd/MM/yyyy")));
+    s->escolheTipo(opcao);
+    click(s, "Consultar");
+    QVERIFY2(messages_->messages.empty(), qPrintable(messages_->texts().join('|')));
+    QCOMPARE(s->expressaoFiltro(), expressao);
+    QCOMPARE(column(s->qry_relgeral1(), "NUMNOTA"), notas);
+    // The payments follow the current invoice with the panel closed: the header names it.
+    const QString ultima = notas.split(QLatin1Char(',')).last();
+    QCOMPARE(s->pagamentos()->cabecalho()->text(),
+             QStringLiteral("     Pagamentos da Nota/Contrato Nº [ ") + ultima +
+                 QStringLiteral(" ] «« "));
+}
+
+void TstConsultasEmpenhos::supplierStatement() {
+    fornecedorNotas();
+    auto* s = abreTela<TFrmRelGeralEmpenhoFornec>(*main_, "Relatorio_Pagamentos_por_Fornecedor");
+    QVERIFY(s);
+    s->escolha(QStringLiteral("Edit_fornecedor"))->setValue(1);
+    click(s, "Consultar");
+    QCOMPARE((QStringList{label(s, "LB_QNTD"), label(s, "LB_TOTemp"), label(s, "LB_TOTpago")}),
+             (QStringList{"3", "R$ 550,00", "R$ 150,00"}));
+    click(s, "Extrato");
+    const kit::report::Page& p = printer_->previews.back().pages.front();
+    QCOMPARE(p.size, QSizeF(297, 210));
+    // Each invoice, its payments (gross and ISS), its balance; an empty payment line for
+    // the invoice without payments.
+    QStringList linhas;
+    for (const kit::report::PageItem& i : p.items)
+        if (i.name == QLatin1String("NUMNOTA") || i.name == QLatin1String("PG_VALORBRUTO") ||
+            i.name == QLatin1String("PG_ISS") || i.name == QLatin1String("SALDO"))
+            linhas << i.name + QLatin1Char('=') + i.text;
+    QCOMPARE(linhas,
+             (QStringList{"NUMNOTA=8001", "PG_VALORBRUTO=150,00", "PG_ISS=5,00",
+                          "PG_VALORBRUTO=50,00", "PG_ISS=0,00", "SALDO=100,00", "NUMNOTA=8002",
+                          "PG_VALORBRUTO=200,00", "PG_ISS=0,00", "SALDO=0,00", "NUMNOTA=8003",
+                          "PG_VALORBRUTO=", "PG_ISS=", "SALDO=50,00"}));
+    QCOMPARE(p.named(QStringLiteral("QRlb_totEMP"))->text, QStringLiteral("R$ 550,00"));
+    QCOMPARE(p.named(QStringLiteral("QRlb_totPAGO"))->text, QStringLiteral("R$ 150,00"));
+    QCOMPARE(p.named(QStringLiteral("LB_FORNECEDOR"))->text,
+             QStringLiteral(" FORNECEDOR: PAPELARIA CENTRAL"));
+    // The invoices' listing and one invoice's payments.
+    click(s, "Imprimir");
+    QCOMPARE(printer_->previews.back().pages.front().named(QStringLiteral("QRlb_totPAGO"))->text,
+             QStringLiteral("R$ 150,00"));
+    s->qry_relgeral1().first();
+    s->pagamentos()->alterna();
+    QCOMPARE(s->pagamentos()->lista().recordCount(), 2);
+    click(s, "bt_ImpPag");
+    const kit::report::Page& pg = printer_->previews.back().pages.front();
+    QCOMPARE(pg.named(QStringLiteral("lb_tit"))->text,
+             QStringLiteral("RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS"));
+    QCOMPARE(pg.named(QStringLiteral("NUMNOTA"))->text, QStringLiteral("8001"));
 }
 
 QTEST_MAIN(TstConsultasEmpenhos)

@@ -4,6 +4,7 @@
 #include "reports/URelConsultaSaldoRecurso.h"
 #include "reports/URelGeral.h"
 #include "reports/URelGeralEmpenho.h"
+#include "reports/URelGeralEmpenhoFornec.h"
 #include "reports/URelGeralRecurso.h"
 #include "reports/URelListagens.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
@@ -76,6 +77,8 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmRelConsultaSaldoRecurso>());
     main.registerScreen(QStringLiteral("Relatorio_de_Empenhos_e_Contratos"), Kind::Child,
                         child<TFrmRelGeralEmpenho>());
+    main.registerScreen(QStringLiteral("Relatorio_Pagamentos_por_Fornecedor"), Kind::Child,
+                        child<TFrmRelGeralEmpenhoFornec>());
     main.registerScreen(QStringLiteral("Notas_a_Enviar_Contabilidade"), Kind::Child,
                         child<TFrmRelGeralEmpListagem>());
     main.registerScreen(QStringLiteral("Contratos_a_Enviar_Contabilidade"), Kind::Child,

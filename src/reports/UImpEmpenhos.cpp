@@ -190,3 +190,225 @@ std::unique_ptr<Report> TFrmImpEmpenhos::monta(const DadosEmpresa& empresa,
     r->documentName = QStringLiteral("Relatorio de Notas e Contratos");
     return r;
 }
+
+// ---------------------------------------------------------------- one supplier
+
+std::unique_ptr<Report> TFrmImpLancamentogeralEMPFornec::monta(const DadosEmpresa& empresa,
+                                                               kit::DataSet& notas,
+                                                               const Textos& t) {
+    auto r = std::make_unique<Report>();
+    padrao::montaPagina(*r, empresa,
+                        {QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS"),
+                         {t.fornecedor},
+                         t.inicial,
+                         t.final_,
+                         {QStringLiteral("LB_FORNECEDOR")}});
+    padrao::montaColunas(
+        *r, &notas,
+        {Coluna(QStringLiteral("DATA"), QStringLiteral("DTNOTA"), 0, 17, Align::Center, kData),
+         Coluna(QStringLiteral("Nº NOTA"), QStringLiteral("NUMNOTA"), 18, 22),
+         Coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 41, 55),
+         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALORBRUTO"), 97, 25, Align::Right,
+                kDinheiro),
+         Coluna(QStringLiteral("SALDO"), QStringLiteral("SALDO"), 123, 25, Align::Right, kDinheiro),
+         Coluna(QStringLiteral("Nº EMPENHO"), QStringLiteral("NUMEMPENHO"), 149, 24),
+         Coluna(QStringLiteral("Nº CONTRATO"), QStringLiteral("NUMCONTRATO"), 174, 24)},
+        true);
+    padrao::montaResumo(
+        *r, QVector<padrao::GrupoTotais>{
+                {QStringLiteral("TOTAIS"),
+                 {{QStringLiteral("QUANT.:"), t.quant, QStringLiteral("QRLB_qUAntc")},
+                  {QStringLiteral("TOTAL:"), t.total, QStringLiteral("QRlb_totEMP")},
+                  {QStringLiteral("SALDO A PAGAR:"), t.saldo, QStringLiteral("QRlb_totPAGO")}}}});
+    r->documentName = QStringLiteral("Notas do Fornecedor");
+    return r;
+}
+
+std::unique_ptr<Report> TFrmImpLancamentoGeralEmpDetalhesFornec::monta(const DadosEmpresa& empresa,
+                                                                       kit::DataSet& pagamentos,
+                                                                       const kit::DataSet& notas) {
+    auto r = std::make_unique<Report>();
+    padrao::montaCabecalho(*r, empresa);
+    r->page = kit::report::PageSetup::a4Landscape().margins(10, 10, 6, 6);
+    Band& t = r->title(26);
+    t.label(QStringLiteral("RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS"), 0, 1)
+        .width(285)
+        .align(Align::Center)
+        .font(QStringLiteral("Arial"), 13, true)
+        .name(QStringLiteral("lb_tit"));
+    const struct {
+        const char* caption;
+        const char* campo;
+        double left, width;
+        Align align;
+    } bloco[] = {{"Nº NOTA", "NUMNOTA", 0, 30, Align::Left},
+                 {"DATA", "DTNOTA", 31, 20, Align::Center},
+                 {"FORNECEDOR", "FORNECEDOR", 52, 90, Align::Left},
+                 {"VALOR", "VALORBRUTO", 143, 30, Align::Right},
+                 {"SALDO", "SALDO", 174, 30, Align::Right},
+                 {"Nº EMPENHO", "NUMEMPENHO", 206, 38, Align::Left},
+                 {"Nº CONTRATO", "NUMCONTRATO", 245, 40, Align::Left}};
+    for (const auto& b : bloco) {
+        t.label(QString::fromUtf8(b.caption), b.left, 9)
+            .width(b.width)
+            .align(b.align)
+            .font(QStringLiteral("Arial"), 8, true);
+        t.label(texto(notas, b.campo), b.left, 13.5)
+            .width(b.width)
+            .align(b.align)
+            .font(QStringLiteral("Arial"), 8)
+            .shrinkToFit(5)
+            .name(QString::fromLatin1(b.campo));
+    }
+    t.hline(0, 18, 285);
+    t.label(QStringLiteral("PAGAMENTOS"), 0, 20).font(QStringLiteral("Arial"), 9, true);
+    padrao::montaColunas(
+        *r, &pagamentos,
+        {Coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 0, 18, Align::Center, kData),
+         Coluna(QStringLiteral("Nº CHEQUE"), QStringLiteral("NUMCHEQUE"), 19, 22, Align::Center),
+         Coluna(QStringLiteral("ATIVIDADE"), QStringLiteral("ATIVIDADE"), 42, 60),
+         Coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 103, 70),
+         Coluna(QStringLiteral("TIPO"), QStringLiteral("TIPO"), 174, 10, Align::Center),
+         Coluna(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 185, 30, Align::Right, kDinheiro),
+         Coluna(QStringLiteral("RECURSO"), QStringLiteral("RECURSO"), 216, 69)},
+        true);
+    r->documentName = QStringLiteral("Pagamentos da Nota");
+    return r;
+}
+
+std::unique_ptr<Report> TFrmImpExtratoPgtoFornecedor::monta(const DadosEmpresa& empresa,
+                                                            kit::DataSet& notas,
+                                                            kit::DataSet& pagamentos,
+                                                            const Textos& t) {
+    constexpr double largura = 285;
+    auto r = std::make_unique<Report>();
+    r->page = kit::report::PageSetup::a4Landscape().margins(10, 10, 6, 6);
+    // The municipality in the middle, date and time one above the other at the right.
+    Band& h = r->pageHeader(12);
+    h.label(empresa.nome, 40, 2)
+        .width(largura - 80)
+        .align(Align::Center)
+        .font(QStringLiteral("Tahoma"), 14)
+        .shrinkToFit(8)
+        .name(QStringLiteral("NOME"));
+    h.sysDate(0, 1)
+        .rightEdgeAt(largura, 1)
+        .prefix(QStringLiteral("Data "))
+        .font(QStringLiteral("Arial"), 8);
+    h.sysTime(0, 5)
+        .rightEdgeAt(largura, 5)
+        .prefix(QStringLiteral("Hora "))
+        .font(QStringLiteral("Arial"), 8);
+    h.hline(0, 11, largura);
+    Band& ti = r->title(20);
+    if (!empresa.foto.isNull())
+        ti.picture(empresa.foto, 0, 0, 18, 16).keepAspect().name(QStringLiteral("FOTO"));
+    ti.label(QStringLiteral("Controle de Pagamentos por Fornecedor"), 0, 4)
+        .width(largura)
+        .align(Align::Center)
+        .font(QStringLiteral("Arial"), 13, true)
+        .name(QStringLiteral("lb_tit"));
+    ti.label(QStringLiteral("DATA INICIAL:"), 225, 4).font(QStringLiteral("Arial"), 9, true);
+    ti.label(t.inicial, 252, 4).font(QStringLiteral("Arial"), 9).name(QStringLiteral("LB_INICIAL"));
+    ti.label(QStringLiteral("DATA FINAL:"), 225, 9).font(QStringLiteral("Arial"), 9, true);
+    ti.label(t.final_, 252, 9).font(QStringLiteral("Arial"), 9).name(QStringLiteral("LB_FINAL"));
+
+    // The columns: the invoice, its payments, the withholdings, the balance.
+    struct Col {
+        const char* caption;
+        const char* campo;
+        double left, width;
+        Align align;
+        QString formato;
+    };
+    const Col nota[] = {{"DATA", "DTNOTA", 0, 18, Align::Center, kData},
+                        {"Nº NOTA", "NUMNOTA", 19, 25, Align::Left, {}},
+                        {"Nº EMPENHO", "NUMEMPENHO", 45, 25, Align::Left, {}},
+                        {"Nº CONTRATO", "NUMCONTRATO", 71, 25, Align::Left, {}},
+                        {"VALOR", "VALORBRUTO", 97, 27, Align::Right, kDinheiro}};
+    const Col pagamento[] = {{"DATA", "DATA", 127, 18, Align::Center, kData},
+                             {"Nº CHEQUE", "NUMCHEQUE", 146, 20, Align::Center, {}},
+                             {"VALOR", "VALORBRUTO", 167, 27, Align::Right, kDinheiro},
+                             {"ISS", "ISS", 196, 20, Align::Right, kDinheiro},
+                             {"IRPF", "IRPF", 217, 20, Align::Right, kDinheiro},
+                             {"OUTROS", "OUTROS", 238, 20, Align::Right, kDinheiro}};
+    Band& c = r->columnHeader(16);
+    c.label(t.fornecedor, 0, 0.5)
+        .width(120)
+        .font(QStringLiteral("Arial"), 9, true)
+        .name(QStringLiteral("LB_FORNECEDOR"));
+    c.label(QStringLiteral("PAGAMENTOS"), 127, 5.5)
+        .width(67)
+        .align(Align::Center)
+        .font(QStringLiteral("Arial"), 8, true);
+    c.label(QStringLiteral("RETENÇÕES"), 196, 5.5)
+        .width(62)
+        .align(Align::Center)
+        .font(QStringLiteral("Arial"), 8, true);
+    c.label(QStringLiteral("SALDO DA NF/"), 260, 5.5)
+        .width(25)
+        .align(Align::Right)
+        .font(QStringLiteral("Arial"), 8, true);
+    c.label(QStringLiteral("CONTRATO"), 260, 10)
+        .width(25)
+        .align(Align::Right)
+        .font(QStringLiteral("Arial"), 8, true);
+    for (const auto& list : {std::vector<Col>(std::begin(nota), std::end(nota)),
+                             std::vector<Col>(std::begin(pagamento), std::end(pagamento))})
+        for (const Col& col : list)
+            c.label(QString::fromUtf8(col.caption), col.left, 10)
+                .width(col.width)
+                .align(col.align)
+                .font(QStringLiteral("Arial"), 8, true);
+    c.hline(0, 15, largura).dotted();
+
+    // One invoice...
+    Band& d = r->detail(5, &notas);
+    for (const Col& col : nota)
+        d.field(QString::fromLatin1(col.campo), col.left, 0.5)
+            .width(col.width)
+            .align(col.align)
+            .format(col.formato)
+            .font(QStringLiteral("Arial"), 8, true)
+            .shrinkToFit(5)
+            .keepBaseline()
+            .name(QString::fromLatin1(col.campo));
+    // ...its payments (once, empty, when it has none)...
+    kit::report::SubDetail& sd =
+        r->addSubDetail(4.2, &pagamentos, {QStringLiteral("CDNOTAS")}, {QStringLiteral("CDNOTAS")});
+    sd.printIfEmpty = true;
+    for (const Col& col : pagamento)
+        sd.band->field(QString::fromLatin1(col.campo), col.left, 0.3)
+            .width(col.width)
+            .align(col.align)
+            .format(col.formato)
+            .font(QStringLiteral("Arial"), 8)
+            .name(QStringLiteral("PG_") + QString::fromLatin1(col.campo));
+    // ...and its balance: the invoice's own row, after its payments.
+    kit::report::SubDetail& saldo =
+        r->addSubDetail(5.5, &notas, {QStringLiteral("CDNOTAS")}, {QStringLiteral("CDNOTAS")});
+    saldo.band->field(QStringLiteral("SALDO"), 260, 0.5)
+        .width(25)
+        .align(Align::Right)
+        .format(kDinheiro)
+        .font(QStringLiteral("Arial"), 8, true)
+        .name(QStringLiteral("SALDO"));
+    saldo.band->hline(0, 5, largura).dotted();
+
+    Band& s = r->summary(12);
+    s.label(QStringLiteral("Quorix - ZEL"), 0, 6).font(QStringLiteral("Tahoma"), 7);
+    s.label(QStringLiteral("Total de Notas: "), 150, 2).font(QStringLiteral("Arial"), 9);
+    s.label(t.total, 185, 2)
+        .width(35)
+        .align(Align::Right)
+        .font(QStringLiteral("Arial"), 9, true)
+        .name(QStringLiteral("QRlb_totEMP"));
+    s.label(QStringLiteral("Saldo Total a Pagar: "), 150, 7).font(QStringLiteral("Arial"), 9);
+    s.label(t.saldo, 185, 7)
+        .width(35)
+        .align(Align::Right)
+        .font(QStringLiteral("Arial"), 9, true)
+        .name(QStringLiteral("QRlb_totPAGO"));
+    r->documentName = QStringLiteral("Extrato do Fornecedor");
+    return r;
+}

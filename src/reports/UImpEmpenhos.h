@@ -53,3 +53,34 @@ struct TFrmImpEmpenhos {
     static std::unique_ptr<kit::report::Report> monta(const DadosEmpresa& empresa,
                                                       kit::DataSet& consulta);
 };
+
+// "RELATÓRIO DE NOTAS/CONTRATOS" of one supplier.
+struct TFrmImpLancamentogeralEMPFornec {
+    struct Textos {
+        QString fornecedor, inicial, final_;  // LB_FORNECEDOR, LB_INICIAL, LB_FINAL
+        QString quant, total, saldo;          // QRLB_qUAntc, QRlb_totEMP, QRlb_totPAGO
+    };
+    static std::unique_ptr<kit::report::Report> monta(const DadosEmpresa& empresa,
+                                                      kit::DataSet& notas, const Textos& t);
+};
+
+// "RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS": the payments of one invoice (landscape).
+struct TFrmImpLancamentoGeralEmpDetalhesFornec {
+    // The invoice's block, from the current row of the invoice list.
+    static std::unique_ptr<kit::report::Report> monta(const DadosEmpresa& empresa,
+                                                      kit::DataSet& pagamentos,
+                                                      const kit::DataSet& notas);
+};
+
+// "Controle de Pagamentos por Fornecedor": every invoice of the list with its payments
+// (gross value and withholdings) and its remaining balance (landscape).
+struct TFrmImpExtratoPgtoFornecedor {
+    struct Textos {
+        QString fornecedor, inicial, final_;  // LB_FORNECEDOR, LB_INICIAL, LB_FINAL
+        QString total, saldo;                 // QRlb_totEMP, QRlb_totPAGO
+    };
+    // pagamentos: the payments of the listed invoices (each with its CDNOTAS).
+    static std::unique_ptr<kit::report::Report> monta(const DadosEmpresa& empresa,
+                                                      kit::DataSet& notas, kit::DataSet& pagamentos,
+                                                      const Textos& t);
+};
