@@ -448,6 +448,16 @@ void TstConsultasEmpenhos::invoicesToAccounting() {
     QCOMPARE(p.named(QStringLiteral("LB_RECEBIDO"))->text,
              QStringLiteral("RECEBIDO EM: ____/____/_______"));
     QCOMPARE(column(ds, "NUMNOTA"), QStringLiteral("7001,7003"));  // the grid too
+    // Back on the window from another one: every row again.
+    auto* pendencias =
+        abreTela<TFrmRelGeralEmpPendencias>(*main_, "Relatorio_de_Notas_Com_Pendencias");
+    QVERIFY(pendencias);
+    QApplication::setActiveWindow(main_);
+    pendencias->grade()->setFocus();
+    s->grade()->setFocus();
+    QCOMPARE(column(ds, "NUMNOTA"), QStringLiteral("7001,7002,7003"));
+    QCOMPARE(column(ds, "TIRAIMPRESSAO"), QStringLiteral("S,N,S"));  // the marks stay
+
     // No: nothing changes.
     messages_->answer(false);
     click(s, "Enviar");

@@ -141,6 +141,11 @@ void TFrmRelListagem::antesDeImprimir(kit::DataSet& lista) {
         soSelecionados(lista);
 }
 
+void TFrmRelListagem::ativada() {
+    if (qry_relgeral1().isActive() && qry_relgeral1().isFiltered())
+        qry_relgeral1().setFiltered(false);
+}
+
 void TFrmRelListagem::Enviar() {
     if (!podeEnviar())
         return;
@@ -481,11 +486,6 @@ TFrmRelGeralEmpPendencias::TFrmRelGeralEmpPendencias(Contexto& contexto, QWidget
 
 void TFrmRelGeralEmpPendencias::Atualizar() {
     Consultar();
-}
-
-void TFrmRelGeralEmpPendencias::showEvent(QShowEvent* event) {
-    TFrmRelatorio::showEvent(event);
-    Atualizar();  // always current when shown
 }
 
 std::unique_ptr<Report> TFrmRelGeralEmpPendencias::layout() {

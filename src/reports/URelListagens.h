@@ -36,6 +36,8 @@ public:
 
 protected:
     void antesDeImprimir(kit::DataSet& lista) override;
+    // Back on the screen: a list a print left filtered shows all its rows again.
+    void ativada() override;
     // The destination of a move (the commitments list's chooser); null: the update's own.
     virtual QVariant destino() const { return {}; }
     virtual bool podeEnviar() { return true; }
@@ -104,5 +106,5 @@ public:
 protected:
     bool podeConsultar() override { return true; }
     std::unique_ptr<kit::report::Report> layout() override;
-    void showEvent(QShowEvent* event) override;
+    void ativada() override { Atualizar(); }
 };

@@ -46,6 +46,11 @@ TFrmRelatorio::TFrmRelatorio(Contexto& contexto, Definicao definicao, QWidget* p
     lista_->setSql(def_.sql);
     monta();
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (agora && isAncestorOf(agora) && !(antes && (antes == this || isAncestorOf(antes))) &&
+            !(antes && antes->window() != window() && antes->window()->isModal()))
+            ativada();
+    });
 }
 
 TFrmRelatorio::~TFrmRelatorio() {

@@ -116,6 +116,8 @@ protected:
     virtual void depoisDaConsulta() {}
     // Before a print looks at the list (a list that prints only its selected rows).
     virtual void antesDeImprimir(kit::DataSet& lista) { Q_UNUSED(lista); }
+    // The operator came back to the screen (the focus came into it from elsewhere).
+    virtual void ativada() {}
     // A command of the screen's own in the button bar, above "Sair".
     QPushButton* adicionaBotao(const char* nome, const QString& texto, const QString& dica = {});
     // The layout, filled from what the screen shows.
