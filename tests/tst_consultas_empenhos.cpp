@@ -232,6 +232,9 @@ void TstConsultasEmpenhos::commitments() {
         const kit::report::Page& p = printer_->previews.back().pages.front();
         QCOMPARE(p.named(QStringLiteral("lb_tit"))->text, QStringLiteral("RELATÓRIO DE EMPENHOS"));
         QCOMPARE(p.named(QStringLiteral("QRlb_totPAGO"))->text, QStringLiteral("R$ 30.000,00"));
+        QCOMPARE(p.named(QStringLiteral("QRLb_totSaldo"))->text, QStringLiteral("R$ 18.000,00"));
+        for (const kit::report::PageItem& i : p.items)  // nothing past the right margin
+            QVERIFY2(i.rect.right() <= 6 + 198 + 1e-6, qPrintable(i.text));
         QCOMPARE(p.named(QStringLiteral("LB_FORNECEDOR"))->text, QString());
         // Find by number, exactly.
         messages_->type(QStringLiteral("31/2026"));

@@ -98,10 +98,12 @@ std::unique_ptr<Report> TFrmImpLancamentogeralEMP::monta(const DadosEmpresa& emp
         true);
     padrao::montaResumo(
         *r, QVector<padrao::GrupoTotais>{
+                // Two lines: the four totals do not fit the width of one.
                 {QStringLiteral("TOTAIS"),
                  {{QStringLiteral("QUANT.:"), t.quant, QStringLiteral("QRLB_qUAntc")},
-                  {QStringLiteral("TOTAL EMPENHO:"), t.totEmp, QStringLiteral("QRlb_totEMP")},
-                  {QStringLiteral("TOTAL CONTRATO:"), t.totPago, QStringLiteral("QRlb_totPAGO")},
+                  {QStringLiteral("TOTAL EMPENHO:"), t.totEmp, QStringLiteral("QRlb_totEMP")}}},
+                {QString(),
+                 {{QStringLiteral("TOTAL CONTRATO:"), t.totPago, QStringLiteral("QRlb_totPAGO")},
                   {QStringLiteral("TOTAL SALDO CONT.:"), t.totSaldo,
                    QStringLiteral("QRLb_totSaldo")}}}});
     r->documentName = QStringLiteral("Relatorio de Empenhos");

@@ -85,6 +85,8 @@ void vermelhoComPendencia(kit::DataGrid* grade) {
 TFrmRelListagem::TFrmRelListagem(Contexto& contexto, Definicao definicao, Envio envio,
                                  QWidget* parent)
     : TFrmRelatorio(contexto, std::move(definicao), parent), envio_(std::move(envio)) {
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("Imprimir")))
+        b->setToolTip(QStringLiteral("Permite imprimir a consulta"));
     QPushButton* enviar = adicionaBotao("Enviar", QStringLiteral("Enviar"));
     connect(enviar, &QPushButton::clicked, this, &TFrmRelListagem::Enviar);
     legenda_ = new QLabel(this);
