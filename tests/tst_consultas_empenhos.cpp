@@ -546,6 +546,13 @@ void TstConsultasEmpenhos::commitmentsDirections() {
     s->dataFinal()->setDate(QDate(2026, 3, 31));
     click(s, "Consultar");
     QCOMPARE(column(s->qry_relgeral1(), "NUMNOTA"), QStringLiteral("7001,7002,7003"));
+    // The destination's dialog cancelled: nothing changes.
+    kit::setModalHandler([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+    s->destinoEscolhido()->lineEdit()->setFocus();
+    QTest::keyClick(s->destinoEscolhido()->lineEdit(), Qt::Key_F2);
+    kit::setModalHandler({});
+    QCOMPARE(s->destinoEscolhido()->value().toInt(), para);
+    QCOMPARE(column(s->qry_relgeral1(), "NUMNOTA"), QStringLiteral("7001,7002,7003"));
     click(s, "Imprimir");
     const kit::report::Page& p = printer_->previews.back().pages.front();
     QCOMPARE(p.named(QStringLiteral("lb_tit"))->text, impresso);

@@ -172,7 +172,8 @@ void fillDemonstrationData(fb::Connection& connection, const QDate& today, quint
     il.row({1, QStringLiteral("TESOURARIA")});
     il.row({2, QStringLiteral("CONTABILIDADE")});
     il.row({3, QStringLiteral("C. INTERNO")});
-    il.row({4, QStringLiteral("ARQUIVO")});
+    // Where the treasury returns paid invoices to accounting.
+    il.row({4, QStringLiteral("CONTABILIDADE - PAGAS")});
 
     const QStringList modalidades = {
         "CONVITE",           "TOMADA DE PREÇOS",      "CONCORRÊNCIA",   "PREGÃO PRESENCIAL",

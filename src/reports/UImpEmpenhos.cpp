@@ -53,7 +53,8 @@ void titulo(Report& r, const QString& tit, const BlocoEmpenho& e, const QString&
         t.label(QString::fromUtf8(b.caption), b.left, 9)
             .width(b.width)
             .align(b.align)
-            .font(QStringLiteral("Arial"), 8, true);
+            .font(QStringLiteral("Arial"), 8, true)
+            .shrinkToFit(5);
         t.label(*b.valor, b.left, 13.5)
             .width(b.width)
             .align(b.align)
@@ -230,8 +231,7 @@ std::unique_ptr<Report> TFrmImpLancamentoGeralEmpDetalhesFornec::monta(const Dad
                                                                        kit::DataSet& pagamentos,
                                                                        const kit::DataSet& notas) {
     auto r = std::make_unique<Report>();
-    padrao::montaCabecalho(*r, empresa);
-    r->page = kit::report::PageSetup::a4Landscape().margins(10, 10, 6, 6);
+    padrao::montaCabecalho(*r, empresa, true);
     Band& t = r->title(26);
     t.label(QStringLiteral("RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS"), 0, 1)
         .width(285)
@@ -254,7 +254,8 @@ std::unique_ptr<Report> TFrmImpLancamentoGeralEmpDetalhesFornec::monta(const Dad
         t.label(QString::fromUtf8(b.caption), b.left, 9)
             .width(b.width)
             .align(b.align)
-            .font(QStringLiteral("Arial"), 8, true);
+            .font(QStringLiteral("Arial"), 8, true)
+            .shrinkToFit(5);
         t.label(texto(notas, b.campo), b.left, 13.5)
             .width(b.width)
             .align(b.align)

@@ -59,8 +59,13 @@ void montaPagina(Report& r, const DadosEmpresa& empresa, const Titulo& titulo) {
         .name(QStringLiteral("LB_FINAL"));
 }
 
-void montaCabecalho(Report& r, const DadosEmpresa& empresa) {
-    r.page = PageSetup::a4Portrait().margins(10, 10, 6, 6);
+double larguraUtil(const Report& r) {
+    return r.page.size.width() - r.page.left - r.page.right;
+}
+
+void montaCabecalho(Report& r, const DadosEmpresa& empresa, bool paisagem) {
+    r.page = (paisagem ? PageSetup::a4Landscape() : PageSetup::a4Portrait()).margins(10, 10, 6, 6);
+    const double largura = larguraUtil(r);
     r.printFirstPageHeader = true;
     r.printLastPageFooter = true;
 
@@ -77,17 +82,17 @@ void montaCabecalho(Report& r, const DadosEmpresa& empresa) {
         .font(QStringLiteral("Tahoma"), 11)
         .shrinkToFit(7);
     h.label(empresa.nome, 70, 3)
-        .width(106)
+        .width(largura - 92)
         .align(Align::Center)
         .font(QStringLiteral("Tahoma"), 14)
         .shrinkToFit(8)
         .name(QStringLiteral("NOME"));
     h.sysTime(0, 4.5)
-        .rightEdgeAt(kLargura, 4.5)
+        .rightEdgeAt(largura, 4.5)
         .prefix(QStringLiteral("Hora "))
         .font(QStringLiteral("Arial"), 8)
         .name(QStringLiteral("Hora"));
-    h.hline(0, 13.5, kLargura);
+    h.hline(0, 13.5, largura);
 }
 
 Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas, bool pontilhado) {
@@ -122,8 +127,8 @@ Band& montaColunas(Report& r, kit::DataSet* data, const QVector<Coluna>& colunas
             d.vline(col.left - 0.6, 0, 4.2).dotted();
     }
     if (pontilhado) {
-        c.hline(0, 4.6, kLargura).dotted();
-        d.hline(0, 4.1, kLargura).dotted();
+        c.hline(0, 4.6, larguraUtil(r)).dotted();
+        d.hline(0, 4.1, larguraUtil(r)).dotted();
     }
     return d;
 }

@@ -64,7 +64,8 @@ struct Coluna {
 // The paper, the page header and the title band.
 void montaPagina(kit::report::Report& r, const DadosEmpresa& empresa, const Titulo& titulo);
 // The paper and the page header alone (a layout with a title band of its own).
-void montaCabecalho(kit::report::Report& r, const DadosEmpresa& empresa);
+// With paisagem, A4 landscape, the header across its width.
+void montaCabecalho(kit::report::Report& r, const DadosEmpresa& empresa, bool paisagem = false);
 
 // The column captions (bold 8 pt) and the detail band over the data set, one line per
 // row; with pontilhado (the entry layouts), a dotted rule under the captions, dotted
@@ -72,6 +73,8 @@ void montaCabecalho(kit::report::Report& r, const DadosEmpresa& empresa);
 // detail band.
 kit::report::Band& montaColunas(kit::report::Report& r, kit::DataSet* data,
                                 const QVector<Coluna>& colunas, bool pontilhado);
+// The width inside the margins of the report's paper.
+double larguraUtil(const kit::report::Report& r);
 
 // A total of the summary band: a plain caption followed by the value in bold
 // ("QUANT.:" "3", "TOTAL:" "R$ 1.234,00"); the value's element takes the name.

@@ -513,6 +513,7 @@ TFrmRelMostraDetalhesEmpenho::TFrmRelMostraDetalhesEmpenho(Contexto& contexto,
                                  : valorBruto.value<Money>().format(QStringLiteral("##,#0.0")),
                              topo);
     valor->setObjectName(QStringLiteral("LB_VALORNOTA"));
+    valor->setMinimumWidth(valor->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,9")));
     tl->addWidget(rotuloValor, 0, 3);
     tl->addWidget(valor, 1, 3);
     raiz->addWidget(topo);

@@ -175,13 +175,15 @@ QVector<TFrmRelatorio::Criterio> TFrmRelGeralEmpenhoFornec::outrosCriterios() co
         return d.value(QStringLiteral("DTNOTA")).toDate();
     };
     if (!dataInicial()->isEmpty())
-        c.push_back(
-            {QStringLiteral("(DTNOTA >= '%1')").arg(dataInicial()->text()),
-             [de, dataNota](const kit::DataSet& d) { return dataNota(d).isValid() && dataNota(d) >= de; }});
+        c.push_back({QStringLiteral("(DTNOTA >= '%1')").arg(dataInicial()->text()),
+                     [de, dataNota](const kit::DataSet& d) {
+                         return dataNota(d).isValid() && dataNota(d) >= de;
+                     }});
     if (!dataFinal()->isEmpty())
-        c.push_back(
-            {QStringLiteral("(DTNOTA <= '%1')").arg(dataFinal()->text()),
-             [ate, dataNota](const kit::DataSet& d) { return dataNota(d).isValid() && dataNota(d) <= ate; }});
+        c.push_back({QStringLiteral("(DTNOTA <= '%1')").arg(dataFinal()->text()),
+                     [ate, dataNota](const kit::DataSet& d) {
+                         return dataNota(d).isValid() && dataNota(d) <= ate;
+                     }});
     const auto saldo = [](const kit::DataSet& d) {
         return dinheiro(d.value(QStringLiteral("SALDO")));
     };

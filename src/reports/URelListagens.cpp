@@ -151,7 +151,8 @@ void TFrmRelListagem::ativada() {
 void TFrmRelListagem::Enviar() {
     if (!podeEnviar())
         return;
-    if (!kit::messages().ask(kit::MessageService::Kind::Warning, envio_.pergunta))
+    // Nothing undoes a move: Enter answers No.
+    if (!kit::messages().ask(kit::MessageService::Kind::Warning, envio_.pergunta, true))
         return;
     kit::DataSet& lista = qry_relgeral1();
     if (!lista.isActive())
@@ -194,9 +195,10 @@ void TFrmRelListagem::Enviar() {
         Consultar();
         return;
     }
-    kit::messages().information(QStringLiteral("Notas Enviadas com sucesso!"));
+    // The list without what left it, then the word.
     lista.setFiltered(false);
     Consultar();
+    kit::messages().information(QStringLiteral("Notas Enviadas com sucesso!"));
 }
 
 // ---------------------------------------------------------------- invoices to accounting

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,9 +47,11 @@ TFrmRelatorio::TFrmRelatorio(Contexto& contexto, Definicao definicao, QWidget* p
     lista_->setSql(def_.sql);
     monta();
     qApp->installEventFilter(this);
+    // Coming back from another window of the program; not from a dialog this screen
+    // opened (a message, a selection, the print preview).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (agora && isAncestorOf(agora) && !(antes && (antes == this || isAncestorOf(antes))) &&
-            !(antes && antes->window() != window() && antes->window()->isModal()))
+        if (agora && isAncestorOf(agora) && antes && antes != this && !isAncestorOf(antes) &&
+            !qobject_cast<QDialog*>(antes->window()))
             ativada();
     });
 }
