@@ -1,5 +1,7 @@
 #include "reports/UImpEmpenhos.h"
 
+#include <vector>
+
 #include "kit/core/money.h"
 #include "kit/db/dataset.h"
 
@@ -26,44 +28,53 @@ QString texto(const kit::DataSet& d, const char* campo) {
     return v.toString();
 }
 
-// The title band of a listing about one commitment: the title, the commitment's block
-// (captions over values), then the caption of what follows.
-void titulo(Report& r, const QString& tit, const BlocoEmpenho& e, const QString& depois) {
+// A cell of a document's block: its caption over its value.
+struct Celula {
+    const char* caption;
+    QString valor;
+    const char* nome;
+    double left, width;
+    Align align;
+};
+
+// The title band of a listing about one document: the title, the document's block,
+// then the caption of what follows.
+void titulo(Report& r, const QString& tit, const std::vector<Celula>& bloco,
+            const QString& depois) {
+    const double largura = padrao::larguraUtil(r);
     Band& t = r.title(26);
     t.label(tit, 0, 1)
-        .width(198)
+        .width(largura)
         .align(Align::Center)
         .font(QStringLiteral("Arial"), 13, true)
         .name(QStringLiteral("lb_tit"));
-    const struct {
-        const char* caption;
-        const QString* valor;
-        const char* nome;
-        double left, width;
-        Align align;
-    } bloco[] = {{"Nº EMPENHO", &e.numEmpenho, "NUMEMPENHO", 0, 22, Align::Left},
-                 {"DATA", &e.data, "DTEMPENHO", 23, 18, Align::Center},
-                 {"FORNECEDOR", &e.fornecedor, "FORNECEDOR", 42, 50, Align::Left},
-                 {"VAL. EMPENHO", &e.valorEmpenho, "VALOREMPENHO", 93, 22, Align::Right},
-                 {"Nº CONT.", &e.numContrato, "NUMCONTRATO", 116, 20, Align::Left},
-                 {"VAL. CONT.", &e.valorContrato, "VALORCONTRATO", 137, 20, Align::Right},
-                 {"SALDO CONT.", &e.saldoContrato, "SALDOCONTRATO", 158, 20, Align::Right},
-                 {"Nº LICIT.", &e.numLicitacao, "NUMLICITACAO", 179, 19, Align::Left}};
-    for (const auto& b : bloco) {
+    for (const Celula& b : bloco) {
         t.label(QString::fromUtf8(b.caption), b.left, 9)
             .width(b.width)
             .align(b.align)
             .font(QStringLiteral("Arial"), 8, true)
             .shrinkToFit(5);
-        t.label(*b.valor, b.left, 13.5)
+        t.label(b.valor, b.left, 13.5)
             .width(b.width)
             .align(b.align)
             .font(QStringLiteral("Arial"), 8)
             .shrinkToFit(5)
             .name(QString::fromLatin1(b.nome));
     }
-    t.hline(0, 18, 198);
+    t.hline(0, 18, largura);
     t.label(depois, 0, 20).font(QStringLiteral("Arial"), 9, true);
+}
+
+// The commitment's block.
+std::vector<Celula> bloco(const BlocoEmpenho& e) {
+    return {{"Nº EMPENHO", e.numEmpenho, "NUMEMPENHO", 0, 22, Align::Left},
+            {"DATA", e.data, "DTEMPENHO", 23, 18, Align::Center},
+            {"FORNECEDOR", e.fornecedor, "FORNECEDOR", 42, 50, Align::Left},
+            {"VAL. EMPENHO", e.valorEmpenho, "VALOREMPENHO", 93, 22, Align::Right},
+            {"Nº CONT.", e.numContrato, "NUMCONTRATO", 116, 20, Align::Left},
+            {"VAL. CONT.", e.valorContrato, "VALORCONTRATO", 137, 20, Align::Right},
+            {"SALDO CONT.", e.saldoContrato, "SALDOCONTRATO", 158, 20, Align::Right},
+            {"Nº LICIT.", e.numLicitacao, "NUMLICITACAO", 179, 19, Align::Left}};
 }
 
 }  // namespace
@@ -116,7 +127,7 @@ std::unique_ptr<Report> TFrmImpLancamentoGeralEmpDetalhes::monta(const DadosEmpr
                                                                  const BlocoEmpenho& empenho) {
     auto r = std::make_unique<Report>();
     padrao::montaCabecalho(*r, empresa);
-    titulo(*r, QStringLiteral("RELATÓRIO DE PAGAMENTOS DE EMPENHOS"), empenho,
+    titulo(*r, QStringLiteral("RELATÓRIO DE PAGAMENTOS DE EMPENHOS"), bloco(empenho),
            QStringLiteral("PAGAMENTOS"));
     padrao::montaColunas(
         *r, &pagamentos,
@@ -145,7 +156,7 @@ std::unique_ptr<Report> TFrmImpLancamentoGeralEMPNotas::monta(const DadosEmpresa
     const BlocoEmpenho empenho = BlocoEmpenho::de(notas);
     if (atual >= 0)
         notas.setCurrentIndex(atual);
-    titulo(*r, QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS DO EMPENHO"), empenho,
+    titulo(*r, QStringLiteral("RELATÓRIO DE NOTAS/CONTRATOS DO EMPENHO"), bloco(empenho),
            QStringLiteral("NOTAS"));
     padrao::montaColunas(
         *r, &notas,
@@ -232,39 +243,15 @@ std::unique_ptr<Report> TFrmImpLancamentoGeralEmpDetalhesFornec::monta(const Dad
                                                                        const kit::DataSet& notas) {
     auto r = std::make_unique<Report>();
     padrao::montaCabecalho(*r, empresa, true);
-    Band& t = r->title(26);
-    t.label(QStringLiteral("RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS"), 0, 1)
-        .width(285)
-        .align(Align::Center)
-        .font(QStringLiteral("Arial"), 13, true)
-        .name(QStringLiteral("lb_tit"));
-    const struct {
-        const char* caption;
-        const char* campo;
-        double left, width;
-        Align align;
-    } bloco[] = {{"Nº NOTA", "NUMNOTA", 0, 30, Align::Left},
-                 {"DATA", "DTNOTA", 31, 20, Align::Center},
-                 {"FORNECEDOR", "FORNECEDOR", 52, 90, Align::Left},
-                 {"VALOR", "VALORBRUTO", 143, 30, Align::Right},
-                 {"SALDO", "SALDO", 174, 30, Align::Right},
-                 {"Nº EMPENHO", "NUMEMPENHO", 206, 38, Align::Left},
-                 {"Nº CONTRATO", "NUMCONTRATO", 245, 40, Align::Left}};
-    for (const auto& b : bloco) {
-        t.label(QString::fromUtf8(b.caption), b.left, 9)
-            .width(b.width)
-            .align(b.align)
-            .font(QStringLiteral("Arial"), 8, true)
-            .shrinkToFit(5);
-        t.label(texto(notas, b.campo), b.left, 13.5)
-            .width(b.width)
-            .align(b.align)
-            .font(QStringLiteral("Arial"), 8)
-            .shrinkToFit(5)
-            .name(QString::fromLatin1(b.campo));
-    }
-    t.hline(0, 18, 285);
-    t.label(QStringLiteral("PAGAMENTOS"), 0, 20).font(QStringLiteral("Arial"), 9, true);
+    titulo(*r, QStringLiteral("RELATÓRIO DE PAGAMENTOS NOTAS/CONTRATOS"),
+           {{"Nº NOTA", texto(notas, "NUMNOTA"), "NUMNOTA", 0, 30, Align::Left},
+            {"DATA", texto(notas, "DTNOTA"), "DTNOTA", 31, 20, Align::Center},
+            {"FORNECEDOR", texto(notas, "FORNECEDOR"), "FORNECEDOR", 52, 90, Align::Left},
+            {"VALOR", texto(notas, "VALORBRUTO"), "VALORBRUTO", 143, 30, Align::Right},
+            {"SALDO", texto(notas, "SALDO"), "SALDO", 174, 30, Align::Right},
+            {"Nº EMPENHO", texto(notas, "NUMEMPENHO"), "NUMEMPENHO", 206, 38, Align::Left},
+            {"Nº CONTRATO", texto(notas, "NUMCONTRATO"), "NUMCONTRATO", 245, 40, Align::Left}},
+           QStringLiteral("PAGAMENTOS"));
     padrao::montaColunas(
         *r, &pagamentos,
         {Coluna(QStringLiteral("DATA"), QStringLiteral("DATA"), 0, 18, Align::Center, kData),

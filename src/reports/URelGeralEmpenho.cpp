@@ -172,19 +172,9 @@ TFrmRelGeralEmpenho::TFrmRelGeralEmpenho(Contexto& contexto, QWidget* parent)
         b->setToolTip(QStringLiteral("Localizar por Nº do Empenho"));
 
     // Paid or not.
-    auto* grupo = new QGroupBox(QStringLiteral("SITUAÇÃO"), this);
-    grupo->setObjectName(QStringLiteral("rdg_tipo"));
-    aparencia::grupo(grupo);
-    auto* gl = new QHBoxLayout(grupo);
-    tipo_ = new QButtonGroup(grupo);
-    const char* opcoes[] = {"NÃO PAGO  ", "PAGO ", "TODOS"};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(opcoes[i]), grupo);
-        r->setObjectName(QStringLiteral("rdg_tipo_%1").arg(i));
-        tipo_->addButton(r, i);
-        gl->addWidget(r);
-    }
-    linhaFiltros()->insertWidget(1, grupo);
+    tipo_ = grupoDeOpcoes(
+        QStringLiteral("rdg_tipo"),
+        {QStringLiteral("NÃO PAGO  "), QStringLiteral("PAGO "), QStringLiteral("TODOS")});
 
     // The list's menu: the invoices of the current commitment.
     grade()->setToolTip(
@@ -239,13 +229,7 @@ TFrmRelGeralEmpenho::TFrmRelGeralEmpenho(Contexto& contexto, QWidget* parent)
 TFrmRelGeralEmpenho::~TFrmRelGeralEmpenho() = default;
 
 void TFrmRelGeralEmpenho::escolheTipo(int opcao) {
-    if (opcao < 0) {
-        tipo_->setExclusive(false);
-        for (QAbstractButton* b : tipo_->buttons()) b->setChecked(false);
-        tipo_->setExclusive(true);
-        return;
-    }
-    tipo_->button(opcao)->setChecked(true);
+    escolheOpcao(tipo_, opcao);
 }
 
 QVector<TFrmRelatorio::Criterio> TFrmRelGeralEmpenho::outrosCriterios() const {

@@ -87,19 +87,9 @@ TFrmRelGeralEmpenhoFornec::TFrmRelGeralEmpenhoFornec(Contexto& contexto, QWidget
                                          QStringLiteral("Imprime o extrato do fornecedor"));
     connect(extrato, &QPushButton::clicked, this, &TFrmRelGeralEmpenhoFornec::Extrato);
 
-    auto* grupo = new QGroupBox(QStringLiteral("SITUAÇÃO"), this);
-    grupo->setObjectName(QStringLiteral("Rdg_tipo"));
-    aparencia::grupo(grupo);
-    auto* gl = new QHBoxLayout(grupo);
-    tipo_ = new QButtonGroup(grupo);
-    const char* opcoes[] = {"NÃO PAGO   ", "PAGO", "TODOS"};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(opcoes[i]), grupo);
-        r->setObjectName(QStringLiteral("Rdg_tipo_%1").arg(i));
-        tipo_->addButton(r, i);
-        gl->addWidget(r);
-    }
-    linhaFiltros()->insertWidget(1, grupo);
+    tipo_ = grupoDeOpcoes(
+        QStringLiteral("Rdg_tipo"),
+        {QStringLiteral("NÃO PAGO   "), QStringLiteral("PAGO"), QStringLiteral("TODOS")});
 
     grade()->setToolTip(
         QStringLiteral("Clique com botão direito do mouse para mais informações da Nota"));
@@ -141,13 +131,7 @@ TFrmRelGeralEmpenhoFornec::TFrmRelGeralEmpenhoFornec(Contexto& contexto, QWidget
 }
 
 void TFrmRelGeralEmpenhoFornec::escolheTipo(int opcao) {
-    if (opcao < 0) {
-        tipo_->setExclusive(false);
-        for (QAbstractButton* b : tipo_->buttons()) b->setChecked(false);
-        tipo_->setExclusive(true);
-        return;
-    }
-    tipo_->button(opcao)->setChecked(true);
+    escolheOpcao(tipo_, opcao);
 }
 
 bool TFrmRelGeralEmpenhoFornec::podeConsultar() {

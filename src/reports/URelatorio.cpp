@@ -1,6 +1,7 @@
 #include "reports/URelatorio.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "kit/core/messages.h"
@@ -198,6 +200,32 @@ void TFrmRelatorio::monta() {
 
 kit::LookupCombo* TFrmRelatorio::escolha(const QString& objectName) const {
     return escolhas_.value(objectName);
+}
+
+QButtonGroup* TFrmRelatorio::grupoDeOpcoes(const QString& objectName, const QStringList& textos) {
+    auto* caixa = new QGroupBox(QStringLiteral("SITUAÇÃO"), this);
+    caixa->setObjectName(objectName);
+    aparencia::grupo(caixa);
+    auto* gl = new QHBoxLayout(caixa);
+    auto* grupo = new QButtonGroup(caixa);
+    for (int i = 0; i < textos.size(); ++i) {
+        auto* r = new QRadioButton(textos[i], caixa);
+        r->setObjectName(QStringLiteral("%1_%2").arg(objectName).arg(i));
+        grupo->addButton(r, i);
+        gl->addWidget(r);
+    }
+    filtros_->insertWidget(1, caixa);
+    return grupo;
+}
+
+void TFrmRelatorio::escolheOpcao(QButtonGroup* grupo, int opcao) {
+    if (opcao < 0) {
+        grupo->setExclusive(false);
+        for (QAbstractButton* b : grupo->buttons()) b->setChecked(false);
+        grupo->setExclusive(true);
+        return;
+    }
+    grupo->button(opcao)->setChecked(true);
 }
 
 QPushButton* TFrmRelatorio::adicionaBotao(const char* nome, const QString& texto,

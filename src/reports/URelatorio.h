@@ -22,6 +22,7 @@
 #include "kit/ui/widgets/datagrid.h"
 #include "reports/UPadraoRelatorio.h"
 
+class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -118,6 +119,10 @@ protected:
     virtual void antesDeImprimir(kit::DataSet& lista) { Q_UNUSED(lista); }
     // The operator came back to the screen (the focus came into it from elsewhere).
     virtual void ativada() {}
+    // A group of exclusive options in the row of the filters, none chosen at first;
+    // escolheOpcao(-1) clears it.
+    QButtonGroup* grupoDeOpcoes(const QString& objectName, const QStringList& textos);
+    static void escolheOpcao(QButtonGroup* grupo, int opcao);
     // A command of the screen's own in the button bar, above "Sair".
     QPushButton* adicionaBotao(const char* nome, const QString& texto, const QString& dica = {});
     // The layout, filled from what the screen shows.
