@@ -145,23 +145,12 @@ void TstConsultas::init() {
              {"CDFORNECEDOR", r.fornecedor},
              {"NUMCHEQUE", r.cheque},
              {"OBS", QStringLiteral("AUT %1").arg(r.cd)}}));
-    main_ = new TFrmPrincipal(*db_);
-    main_->contexto().usuario.codigo = 1;
-    RegistraTelas(*main_);
-    main_->resize(1300, 850);
-    main_->show();
+    main_ = abrePrincipal(*db_);
     QVERIFY(QTest::qWaitForWindowExposed(main_));
 }
 
 void TstConsultas::cleanup() {
-    kit::setModalHandler({});
-    messages_->answers.clear();
-    messages_->typed.clear();
-    messages_->files.clear();
-    messages_->defaultAnswer = true;
-    for (QMdiSubWindow* s : main_->mdiArea()->subWindowList()) s->close();
-    delete main_;
-    main_ = nullptr;
+    fechaPrincipal(main_);
     db_.reset();
     t_.reset();
 }

@@ -110,27 +110,18 @@ void TstMovimentos::init() {
           "'B')",
           "INSERT INTO ATIVIDADE (CDATIVIDADE, NOME, TIPOLANC) VALUES (6, 'RENDIMENTOS', 'C')"})
         QVERIFY_DB(db_->execute(QString::fromLatin1(sql)));
-    main_ = new TFrmPrincipal(*db_);
-    main_->contexto().usuario.codigo = 1;
-    RegistraTelas(*main_);
-    main_->resize(1300, 850);
-    main_->show();
+    main_ = abrePrincipal(*db_);
     QVERIFY(QTest::qWaitForWindowExposed(main_));
 }
 
 void TstMovimentos::cleanup() {
-    kit::setModalHandler({});
-    messages_->answers.clear();
-    messages_->typed.clear();
-    messages_->defaultAnswer = true;
+    // The bank windows are top-level ones.
     for (const char* e : {"Lancamentos_de_Despesas_Bancarias", "Lancamento_de_Creditos_Bancarios",
                           "Lancamentos_de_Transferencias_Bancarias"})
         if (QWidget* w = main_->screenInstance(QLatin1String(e)))
             w->close();
-    for (QMdiSubWindow* s : main_->mdiArea()->subWindowList()) s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete main_;
-    main_ = nullptr;
+    fechaPrincipal(main_);
     db_.reset();
     t_.reset();
 }

@@ -21,7 +21,6 @@ TFrmRelatorio::Escolha recurso(bool obrigatoria) {
                  kit::GridColumn("NUMCONTA", "Nº CONTA", 10)};
     e.fragmento = QStringLiteral("CDRECURSO = %1");
     e.legenda = QStringLiteral(" RECURSO: ");
-    e.obrigatoria = obrigatoria;
     e.limpavel = !obrigatoria;
     return e;
 }

@@ -1,11 +1,9 @@
 #include "reports/URelGeralEmpenhoFornec.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "kit/core/messages.h"
@@ -48,7 +46,6 @@ TFrmRelatorio::Definicao definicaoTela() {
     // The supplier goes to the query, not to the filter.
     TFrmRelatorio::Escolha fornecedor = escolhas::fornecedor();
     fornecedor.fragmento.clear();
-    fornecedor.obrigatoria = true;
     d.escolhas = {fornecedor};
     d.colunas = {kit::GridColumn("DTNOTA", "DATA NOTA", 10),
                  kit::GridColumn("NUMNOTA", "Nº NOTA ", 10),

@@ -49,8 +49,7 @@ public:
         // How the filter reads with the chosen code ("CDRECURSO = %1"); empty: the
         // chooser does not filter the rows (the screen uses it otherwise).
         QString fragmento;
-        QString legenda;  // printed before the chosen name (" RECURSO: ")
-        bool obrigatoria = false;
+        QString legenda;       // printed before the chosen name (" RECURSO: ")
         bool limpavel = true;  // Delete clears it
     };
     // A count or a sum under the grid.
