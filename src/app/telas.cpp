@@ -1,5 +1,6 @@
 #include "app/telas.h"
 
+#include "analyses/UPanoramico.h"
 #include "app/UPrincipal.h"
 #include "reports/URelConsultaSaldoRecurso.h"
 #include "reports/URelGeral.h"
@@ -96,4 +97,27 @@ void RegistraTelas(TFrmPrincipal& main) {
                 return new TFrmRelGeralEmpListagemContab_Tes(m.contexto());
             },
             QStringLiteral("TFrmRelGeralEmpListagemContab_Tes"), nullptr);
+
+    // The comparative analyses; the expense-per-resource screen has a general mode.
+    using Tela = TFrmPanoramico::Tela;
+    const auto analise = [](Tela tela) -> TFrmPrincipal::ScreenFactory {
+        return
+            [tela](TFrmPrincipal& m) -> QWidget* { return new TFrmPanoramico(m.contexto(), tela); };
+    };
+    for (const auto& [entrada, tela] :
+         {std::pair{"Garfico_Comparativo_Analitico", Tela::Analitico},
+          std::pair{"Garfico_Comparativo_de_Receitas", Tela::Receitas},
+          std::pair{"Garfico_Comparativo_de_Receitas_por_Recurso", Tela::RecursoReceitas},
+          std::pair{"Garfico_Comparativo_de_Despesas_por_Atividade", Tela::Atividade},
+          std::pair{"Garfico_Comparativo_de_Despesas_por_Fornecedor", Tela::Fornecedor}})
+        main.registerScreen(QString::fromLatin1(entrada), Kind::Child, analise(tela));
+    for (const auto& [entrada, geral] :
+         {std::pair{"Garfico_Comparativo_de_Despesas_por_Recurso", false},
+          std::pair{"Garfico_Comparativo_de_Despesas_geral", true}})
+        main.registerScreen(QString::fromLatin1(entrada), Kind::Child, analise(Tela::Recurso),
+                            QStringLiteral("Tfrm_relPanoramicoRecurso"),
+                            [geral = geral](QWidget& w) {
+                                if (auto* p = qobject_cast<TFrmPanoramico*>(&w))
+                                    p->modoGeral(geral);
+                            });
 }
