@@ -78,6 +78,7 @@ private slots:
     void requiredInputs();
     void generalMode();
     void rearrangeFilterFold();
+    void keyboardOnly();
     void exports();
     void searchCancelled();
 
@@ -663,6 +664,43 @@ void TstAnalises::rearrangeFilterFold() {
     QCOMPARE(p->map().rows, (QVector<int>{fornecedor, recurso}));
     QCOMPARE(le(*p->model()).total, QStringLiteral("212,00"));
     QCOMPARE(p->button(mes)->text(), QStringLiteral("MÊS"));
+}
+
+void TstAnalises::keyboardOnly() {
+    // The period typed, Enter from box to box and on "Buscar"; then Tab goes through
+    // the dimension buttons to the grid and the exports.
+    auto* s = open("Garfico_Comparativo_de_Despesas_por_Atividade");
+    QVERIFY(s);
+    s->edit_inicial()->setFocus();
+    QTest::keyClicks(s->edit_inicial(), QStringLiteral("01112007"));
+    QTest::keyClick(s->edit_inicial(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->edit_final());
+    QTest::keyClicks(s->edit_final(), QStringLiteral("29022008"));
+    QTest::keyClick(s->edit_final(), Qt::Key_Return);
+    QVERIFY(s->escolha()->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == s->escolha());
+    s->escolha()->setValue(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bt_buscar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(le(*s->PivotCube1()->model()).total, QStringLiteral("132,00"));
+    QCOMPARE(QApplication::focusWidget(), s->PivotCube1()->grid());
+    QStringList ordem;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        QVERIFY(w && w->isEnabled() && w->isVisible());
+        ordem << w->objectName();
+    }
+    QCOMPARE(ordem, (QStringList{"Medida", "bt_excel", "bt_html", "bt_imprimir", "edit_inicial",
+                                 "edit_final"}));
+    // Backwards from the grid: the lines' and the columns' buttons.
+    s->PivotCube1()->grid()->setFocus();
+    QTest::keyClick(s->PivotCube1()->grid(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dim_mes1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dim_atividade"));
+    s->close();
 }
 
 void TstAnalises::exports() {

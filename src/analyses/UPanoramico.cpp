@@ -275,6 +275,7 @@ void TFrmPanoramico::monta() {
     mapa.columns = fam_.colunas;
     pivot_->setDimensions(dims, mapa);
     pivot_->setFixedColumnWidth(fam_.larguraFixa);
+    pivot_->orderTabs();
     inicial_->setFocus();
 }
 
@@ -341,7 +342,7 @@ void TFrmPanoramico::Buscar() {
     kit::pivot::FactTable fatos(dims);
     if (leFatos(fatos)) {
         fatos_ = fatos.size();
-        pivot_->switchOn(fatos);
+        pivot_->switchOn(std::move(fatos));
     }
     chart_->hide();
     buscando_ = false;

@@ -17,54 +17,6 @@ int bitsFor(int values) {
     return bits;
 }
 
-// Gives each distinct key of an axis (or of a cell) a number in order of arrival.
-// Keys are packed into 64 bits when their members fit, which is nearly always.
-class KeyInterner {
-public:
-    // counts: how many values each position takes (members + 1 for "none").
-    explicit KeyInterner(const QVector<int>& counts) : width_(static_cast<int>(counts.size())) {
-        int total = 0;
-        for (int c : counts) {
-            shifts_ << total;
-            total += bitsFor(c);
-        }
-        packed_ = total <= 64;
-    }
-
-    // values[width]: each in [-1, count - 1].
-    int intern(const int* values) {
-        if (packed_) {
-            std::uint64_t key = 0;
-            for (int i = 0; i < width_; ++i)
-                key |= static_cast<std::uint64_t>(values[i] + 1) << shifts_[i];
-            auto it = byPacked_.find(key);
-            if (it != byPacked_.end())
-                return it.value();
-            const int n = static_cast<int>(keys_.size());
-            byPacked_.insert(key, n);
-            keys_.push_back(HeaderKey(values, values + width_));
-            return n;
-        }
-        HeaderKey k(values, values + width_);
-        auto it = byKey_.find(k);
-        if (it != byKey_.end())
-            return it.value();
-        const int n = static_cast<int>(keys_.size());
-        byKey_.insert(k, n);
-        keys_.push_back(std::move(k));
-        return n;
-    }
-    QVector<HeaderKey>& keys() { return keys_; }
-
-private:
-    int width_;
-    QVector<int> shifts_;
-    bool packed_ = true;
-    QHash<std::uint64_t, int> byPacked_;
-    QHash<HeaderKey, int> byKey_;
-    QVector<HeaderKey> keys_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -106,17 +58,11 @@ void FactTable::clear() {
 
 // ---------------------------------------------------------------------------------
 
-Cube::Cube(const FactTable& facts) : dims_(facts.dimensions()), factCount_(facts.size()) {
-    const int nd = static_cast<int>(dims_.size());
-    QVector<int> counts;
-    for (int d = 0; d < nd; ++d) {
-        names_.push_back(facts.memberNames(d));
-        counts << static_cast<int>(names_.back().size()) + 1;
-    }
+Cube::Cube(FactTable facts) : facts_(std::move(facts)), dims_(facts_.dimensions()) {
     // The members in the order they are shown.
     QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (int d = 0; d < nd; ++d) {
+    for (int d = 0; d < dims_.size(); ++d) {
         QVector<int> order(memberCount(d));
         std::iota(order.begin(), order.end(), 0);
         if (dims_[d].sorted) {
@@ -131,74 +77,6 @@ Cube::Cube(const FactTable& facts) : dims_(facts.dimensions()), factCount_(facts
         order_.push_back(std::move(order));
         rank_.push_back(std::move(rank));
     }
-
-    // One pass over the facts: each goes to the cell of its members.
-    const auto n = static_cast<size_t>(facts.size());
-    std::vector<const std::int32_t*> cols(static_cast<size_t>(nd));
-    for (int d = 0; d < nd; ++d) cols[static_cast<size_t>(d)] = facts.column(d);
-    const std::int64_t* values = facts.values();
-    int shiftTotal = 0;
-    QVector<int> shifts;
-    for (int c : counts) {
-        shifts << shiftTotal;
-        shiftTotal += bitsFor(c);
-    }
-    if (n == 0)
-        return;
-    if (shiftTotal <= 64) {
-        // Open addressing over the packed keys: the hot loop of the analyses.
-        size_t capacity = 1024;
-        std::vector<std::uint64_t> keys(capacity);
-        std::vector<std::int32_t> cellAt(capacity, -1);
-        int shift = 64 - 10;
-        const auto grow = [&] {
-            capacity *= 2;
-            --shift;
-            std::vector<std::uint64_t> k2(capacity);
-            std::vector<std::int32_t> s2(capacity, -1);
-            for (size_t i = 0; i < keys.size(); ++i) {
-                if (cellAt[i] < 0)
-                    continue;
-                size_t h = static_cast<size_t>((keys[i] * 0x9E3779B97F4A7C15ULL) >> shift);
-                while (s2[h] >= 0) h = (h + 1) & (capacity - 1);
-                k2[h] = keys[i];
-                s2[h] = cellAt[i];
-            }
-            keys.swap(k2);
-            cellAt.swap(s2);
-        };
-        for (size_t i = 0; i < n; ++i) {
-            std::uint64_t key = 0;
-            for (int d = 0; d < nd; ++d)
-                key |= static_cast<std::uint64_t>(cols[static_cast<size_t>(d)][i]) << shifts[d];
-            size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
-            while (cellAt[h] >= 0 && keys[h] != key) h = (h + 1) & (capacity - 1);
-            if (cellAt[h] < 0) {
-                const auto cell = static_cast<std::int32_t>(sums_.size());
-                for (int d = 0; d < nd; ++d) members_.push_back(cols[static_cast<size_t>(d)][i]);
-                sums_.push_back(values[i]);
-                keys[h] = key;
-                cellAt[h] = cell;
-                if (sums_.size() * 2 > capacity)
-                    grow();
-                continue;
-            }
-            sums_[static_cast<size_t>(cellAt[h])] += values[i];
-        }
-        return;
-    }
-    // Members too many to pack: the same, keyed by the members themselves.
-    KeyInterner interner(counts);
-    std::vector<int> m(static_cast<size_t>(nd));
-    for (size_t i = 0; i < n; ++i) {
-        for (int d = 0; d < nd; ++d) m[static_cast<size_t>(d)] = cols[static_cast<size_t>(d)][i];
-        const int cell = interner.intern(m.data());
-        if (static_cast<size_t>(cell) == sums_.size()) {
-            members_.insert(members_.end(), m.begin(), m.end());
-            sums_.push_back(0);
-        }
-        sums_[static_cast<size_t>(cell)] += values[i];
-    }
 }
 
 int Cube::dimensionIndex(const QString& alias) const {
@@ -209,7 +87,7 @@ int Cube::dimensionIndex(const QString& alias) const {
 }
 
 QString Cube::memberName(int dimension, int member) const {
-    const QString& n = names_[static_cast<size_t>(dimension)][member];
+    const QString& n = facts_.memberNames(dimension)[member];
     return n.isEmpty() ? dims_[dimension].emptyName : n;
 }
 
@@ -263,33 +141,121 @@ void Map::move(int dimension, Area to, int position) {
 
 namespace {
 
-// The headers of an axis, with what each cube cell contributes to it.
-struct Axis {
-    QVector<int> dims;
-    QVector<int> counts;  // members + 1, per level
+// Sums under 64-bit keys: open addressing, for the pass over the facts.
+class SumTable {
+public:
+    SumTable() { resize(1024); }
+    void add(std::uint64_t key, std::int64_t value) {
+        size_t h = slot(key);
+        while (used_[h] && keys_[h] != key) h = (h + 1) & mask_;
+        if (!used_[h]) {
+            used_[h] = 1;
+            keys_[h] = key;
+            sums_[h] = value;
+            if (++count_ * 2 > keys_.size())
+                grow();
+            return;
+        }
+        sums_[h] += value;
+    }
+    template <class F>
+    void forEach(F&& f) const {
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (used_[i])
+                f(keys_[i], sums_[i]);
+    }
+
+private:
+    size_t slot(std::uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void resize(size_t capacity) {
+        keys_.assign(capacity, 0);
+        sums_.assign(capacity, 0);
+        used_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        shift_ = 64 - bitsFor(static_cast<int>(capacity));
+    }
+    void grow() {
+        std::vector<std::uint64_t> keys;
+        std::vector<std::int64_t> sums;
+        std::vector<std::uint8_t> used;
+        keys.swap(keys_);
+        sums.swap(sums_);
+        used.swap(used_);
+        resize(keys.size() * 2);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (!used[i])
+                continue;
+            size_t h = slot(keys[i]);
+            while (used_[h]) h = (h + 1) & mask_;
+            used_[h] = 1;
+            keys_[h] = keys[i];
+            sums_[h] = sums[i];
+        }
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::int64_t> sums_;
+    std::vector<std::uint8_t> used_;
+    size_t mask_ = 0;
+    int shift_ = 0;
+    size_t count_ = 0;
 };
 
-// The key of a cell on an axis: its members, -1 below a collapsed level.
-void keyOf(const Cube& cube, qsizetype cell, const QVector<int>& dims, const Map& map, int* out) {
-    bool folded = false;
-    for (int i = 0; i < dims.size(); ++i) {
-        if (folded) {
-            out[i] = -1;
-            continue;
+// One axis: its levels, and how a fact's members make its part of the key.
+struct Axis {
+    QVector<int> dims;
+    QVector<int> shifts;  // of each level in the packed key
+    int bits = 0;
+    // Per level but the last: the members whose inner levels are folded.
+    std::vector<std::vector<std::uint8_t>> folded;
+
+    Axis(const Cube& cube, const QVector<int>& levels, const Map& map) : dims(levels) {
+        for (int i = 0; i < dims.size(); ++i) {
+            shifts << bits;
+            bits += bitsFor(cube.memberCount(dims[i]) + 1);
+            std::vector<std::uint8_t> f(static_cast<size_t>(cube.memberCount(dims[i])), 0);
+            if (i + 1 < dims.size())
+                for (int m : map.collapsed[dims[i]])
+                    if (m >= 0 && m < static_cast<int>(f.size()))
+                        f[static_cast<size_t>(m)] = 1;
+            folded.push_back(std::move(f));
         }
-        const int m = cube.cellMember(cell, dims[i]);
-        out[i] = m;
-        if (i + 1 < dims.size() && map.collapsed[dims[i]].contains(m))
-            folded = true;
     }
-}
+    // The key of fact i: each level's member + 1, nothing below a folded level.
+    std::uint64_t key(const std::vector<const std::int32_t*>& columns, size_t i) const {
+        std::uint64_t k = 0;
+        for (int l = 0; l < dims.size(); ++l) {
+            const std::int32_t m = columns[static_cast<size_t>(dims[l])][i];
+            k |= static_cast<std::uint64_t>(m + 1) << shifts[l];
+            if (folded[static_cast<size_t>(l)][static_cast<size_t>(m)])
+                break;
+        }
+        return k;
+    }
+    HeaderKey decode(std::uint64_t k) const {
+        HeaderKey h(dims.size());
+        for (int l = 0; l < dims.size(); ++l) {
+            const int width = (l + 1 < dims.size() ? shifts[l + 1] : bits) - shifts[l];
+            h[l] = static_cast<int>((k >> shifts[l]) & ((1ULL << width) - 1)) - 1;
+        }
+        return h;
+    }
+    std::uint64_t encode(const HeaderKey& h) const {
+        std::uint64_t k = 0;
+        for (int l = 0; l < dims.size(); ++l)
+            k |= static_cast<std::uint64_t>(h[l] + 1) << shifts[l];
+        return k;
+    }
+};
 
 // Every line of an axis, members shown and levels folded as the map says.
-void everyKey(const Cube& cube, const QVector<int>& dims, const Map& map, int level, HeaderKey& key,
-              KeyInterner& interner, qsizetype& budget) {
+void everyKey(const Cube& cube, const Axis& axis, const Map& map, int level, HeaderKey& key,
+              std::vector<std::uint64_t>& out, qsizetype& budget) {
+    const QVector<int>& dims = axis.dims;
     if (level == dims.size()) {
         if (budget-- > 0)
-            interner.intern(key.constData());
+            out.push_back(axis.encode(key));
         return;
     }
     const int d = dims[level];
@@ -297,114 +263,132 @@ void everyKey(const Cube& cube, const QVector<int>& dims, const Map& map, int le
         if (map.hidden[d].contains(m))
             continue;
         key[level] = m;
-        if (level + 1 < dims.size() && map.collapsed[d].contains(m)) {
+        if (axis.folded[static_cast<size_t>(level)][static_cast<size_t>(m)]) {
             for (int i = level + 1; i < dims.size(); ++i) key[i] = -1;
             if (budget-- > 0)
-                interner.intern(key.constData());
+                out.push_back(axis.encode(key));
             continue;
         }
-        everyKey(cube, dims, map, level + 1, key, interner, budget);
+        everyKey(cube, axis, map, level + 1, key, out, budget);
     }
 }
 
 // The lines in the order they are shown: by the members' ranks, level by level.
-QVector<int> sortedOrder(const Cube& cube, const QVector<int>& dims,
-                         const QVector<HeaderKey>& keys) {
-    QVector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int i = 0; i < dims.size(); ++i) {
-            const int ma = keys[a][i], mb = keys[b][i];
-            if (ma == mb)
-                continue;
-            if (ma < 0 || mb < 0)
-                return ma < mb;
-            return cube.rank(dims[i], ma) < cube.rank(dims[i], mb);
-        }
-        return false;
-    });
-    return order;
+bool before(const Cube& cube, const QVector<int>& dims, const HeaderKey& a, const HeaderKey& b) {
+    for (int i = 0; i < dims.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (a[i] < 0 || b[i] < 0)
+            return a[i] < b[i];
+        return cube.rank(dims[i], a[i]) < cube.rank(dims[i], b[i]);
+    }
+    return false;
 }
 
 }  // namespace
 
 Table::Table(const Cube& cube, const Map& map)
     : rowDims_(map.rows), colDims_(map.columns), view_(map.view) {
+    if (cube.isEmpty())
+        return;
     Map m = map;
     m.normalise(cube.dimensionCount());
-    QVector<int> rowCounts, colCounts;
-    for (int d : rowDims_) rowCounts << cube.memberCount(d) + 1;
-    for (int d : colDims_) colCounts << cube.memberCount(d) + 1;
-    KeyInterner rows(rowCounts), cols(colCounts);
+    const Axis rows(cube, rowDims_, m), cols(cube, colDims_, m);
+    if (rows.bits > 32 || cols.bits > 32)
+        throw std::length_error("pivot: too many members for one axis");
 
-    // An axis without dimensions has one line, the total. Lines with nothing in them
-    // are listed first when they are not hidden (up to a sane number of them).
-    constexpr qsizetype kMostEmptyLines = 100000;
-    HeaderKey key;
-    if (!m.hideEmptyRows && cube.factCount() > 0) {
-        key.resize(rowDims_.size());
-        qsizetype budget = kMostEmptyLines;
-        everyKey(cube, rowDims_, m, 0, key, rows, budget);
-    }
-    if (!m.hideEmptyColumns && cube.factCount() > 0) {
-        key.resize(colDims_.size());
-        qsizetype budget = kMostEmptyLines;
-        everyKey(cube, colDims_, m, 0, key, cols, budget);
-    }
-
-    // Each cell of the cube that passes the item filters, to its line and column.
+    // One pass over the facts: each that passes the item filters goes to its line and
+    // column, under the key line | column << 32.
+    const FactTable& facts = cube.facts();
     const int nd = cube.dimensionCount();
-    std::vector<std::int32_t> cellRow, cellCol;
-    std::vector<std::int64_t> cellSum;
-    cellRow.reserve(static_cast<size_t>(cube.cellCount()));
-    cellCol.reserve(static_cast<size_t>(cube.cellCount()));
-    cellSum.reserve(static_cast<size_t>(cube.cellCount()));
+    std::vector<const std::int32_t*> columns(static_cast<size_t>(nd));
+    for (int d = 0; d < nd; ++d) columns[static_cast<size_t>(d)] = facts.column(d);
     QVector<int> filtering;
-    for (int d = 0; d < nd; ++d)
-        if (!m.hidden[d].isEmpty())
-            filtering << d;
-    QVector<int> rk(rowDims_.size()), ck(colDims_.size());
-    for (qsizetype c = 0; c < cube.cellCount(); ++c) {
+    std::vector<std::vector<std::uint8_t>> hidden(static_cast<size_t>(nd));
+    for (int d = 0; d < nd; ++d) {
+        if (m.hidden[d].isEmpty())
+            continue;
+        filtering << d;
+        hidden[static_cast<size_t>(d)].assign(static_cast<size_t>(cube.memberCount(d)), 0);
+        for (int h : m.hidden[d])
+            if (h >= 0 && h < cube.memberCount(d))
+                hidden[static_cast<size_t>(d)][static_cast<size_t>(h)] = 1;
+    }
+    const std::int64_t* values = facts.values();
+    SumTable sums;
+    const auto n = static_cast<size_t>(facts.size());
+    for (size_t i = 0; i < n; ++i) {
         bool out = false;
         for (int d : filtering)
-            if (m.hidden[d].contains(cube.cellMember(c, d))) {
+            if (hidden[static_cast<size_t>(d)]
+                      [static_cast<size_t>(columns[static_cast<size_t>(d)][i])]) {
                 out = true;
                 break;
             }
-        if (out)
-            continue;
-        keyOf(cube, c, rowDims_, m, rk.data());
-        keyOf(cube, c, colDims_, m, ck.data());
-        cellRow.push_back(rows.intern(rk.constData()));
-        cellCol.push_back(cols.intern(ck.constData()));
-        cellSum.push_back(cube.cellCents(c));
+        if (!out)
+            sums.add(rows.key(columns, i) | (cols.key(columns, i) << 32), values[i]);
     }
 
-    // Lines and columns in the order they are shown, then the sums in place.
-    const QVector<int> rowOrder = sortedOrder(cube, rowDims_, rows.keys());
-    const QVector<int> colOrder = sortedOrder(cube, colDims_, cols.keys());
-    QVector<int> rowAt(rowOrder.size()), colAt(colOrder.size());
-    for (int i = 0; i < rowOrder.size(); ++i) {
-        rowAt[rowOrder[i]] = i;
-        rowKeys_ << rows.keys()[rowOrder[i]];
+    // The lines and columns: those with facts, and the empty ones when they are shown.
+    QHash<std::uint64_t, int> rowAt, colAt;
+    std::vector<std::uint64_t> rowParts, colParts;
+    const auto note = [](std::uint64_t part, QHash<std::uint64_t, int>& at,
+                         std::vector<std::uint64_t>& parts) {
+        if (!at.contains(part)) {
+            at.insert(part, 0);
+            parts.push_back(part);
+        }
+    };
+    constexpr qsizetype kMostEmptyLines = 100000;
+    HeaderKey key;
+    std::vector<std::uint64_t> all;
+    if (!m.hideEmptyRows) {
+        key.resize(rowDims_.size());
+        qsizetype budget = kMostEmptyLines;
+        everyKey(cube, rows, m, 0, key, all, budget);
+        for (std::uint64_t p : all) note(p, rowAt, rowParts);
     }
-    for (int i = 0; i < colOrder.size(); ++i) {
-        colAt[colOrder[i]] = i;
-        colKeys_ << cols.keys()[colOrder[i]];
+    if (!m.hideEmptyColumns) {
+        all.clear();
+        key.resize(colDims_.size());
+        qsizetype budget = kMostEmptyLines;
+        everyKey(cube, cols, m, 0, key, all, budget);
+        for (std::uint64_t p : all) note(p, colAt, colParts);
     }
+    sums.forEach([&](std::uint64_t k, std::int64_t) {
+        note(k & 0xFFFFFFFFULL, rowAt, rowParts);
+        note(k >> 32, colAt, colParts);
+    });
+
+    // In the order they are shown, then the sums in place.
+    const auto place = [&](const Axis& axis, std::vector<std::uint64_t>& parts,
+                           QHash<std::uint64_t, int>& at, QVector<HeaderKey>& keys) {
+        std::vector<std::pair<HeaderKey, std::uint64_t>> decoded;
+        decoded.reserve(parts.size());
+        for (std::uint64_t p : parts) decoded.emplace_back(axis.decode(p), p);
+        std::sort(decoded.begin(), decoded.end(), [&](const auto& a, const auto& b) {
+            return before(cube, axis.dims, a.first, b.first);
+        });
+        for (size_t i = 0; i < decoded.size(); ++i) {
+            at[decoded[i].second] = static_cast<int>(i);
+            keys << decoded[i].first;
+        }
+    };
+    place(rows, rowParts, rowAt, rowKeys_);
+    place(cols, colParts, colAt, colKeys_);
     const size_t size = static_cast<size_t>(rowKeys_.size()) * static_cast<size_t>(colKeys_.size());
     cells_.assign(size, 0);
     present_.assign(size, 0);
     rowTotals_.assign(static_cast<size_t>(rowKeys_.size()), 0);
     colTotals_.assign(static_cast<size_t>(colKeys_.size()), 0);
-    for (size_t i = 0; i < cellSum.size(); ++i) {
-        const int r = rowAt[cellRow[i]], c = colAt[cellCol[i]];
-        cells_[index(r, c)] += cellSum[i];
+    sums.forEach([&](std::uint64_t k, std::int64_t v) {
+        const int r = rowAt.value(k & 0xFFFFFFFFULL), c = colAt.value(k >> 32);
+        cells_[index(r, c)] += v;
         present_[index(r, c)] = 1;
-        rowTotals_[static_cast<size_t>(r)] += cellSum[i];
-        colTotals_[static_cast<size_t>(c)] += cellSum[i];
-        grand_ += cellSum[i];
-    }
+        rowTotals_[static_cast<size_t>(r)] += v;
+        colTotals_[static_cast<size_t>(c)] += v;
+        grand_ += v;
+    });
 }
 
 std::optional<std::int64_t> Table::percent(Money value, int c) const {

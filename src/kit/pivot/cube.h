@@ -4,10 +4,12 @@
 // into cells, and the table a map of rows, columns and filters makes of them.
 //
 // Facts are kept column by column as member numbers, so a million of them take a few
-// tens of megabytes. Building the cube sums them once into one cell per distinct
-// combination of members; every arrangement of the table (moving a dimension between
-// rows, columns and filter, filtering items, collapsing a level, the percentage
-// views) is computed from those cells, never from the facts again.
+// tens of megabytes. The cube owns them with the order of every dimension's members;
+// each arrangement of the table (moving a dimension between rows, columns and filter,
+// filtering items, folding a level, the percentage views) is one pass over the facts
+// that sums each into its line and column under a packed 64-bit key. Summing into
+// every distinct combination of members first would gain nothing: with a few
+// thousand suppliers nearly every entry is a combination of its own.
 
 #include <QSet>
 #include <QString>
@@ -60,38 +62,32 @@ private:
     std::vector<std::int64_t> values_;
 };
 
-// The facts summed per distinct combination of members.
+// The facts with their members in the order they are shown.
 class Cube {
 public:
     Cube() = default;
-    explicit Cube(const FactTable& facts);
+    explicit Cube(FactTable facts);
 
-    bool isEmpty() const { return sums_.empty(); }
-    qsizetype factCount() const { return factCount_; }
+    const FactTable& facts() const { return facts_; }
+    bool isEmpty() const { return facts_.size() == 0; }
+    qsizetype factCount() const { return facts_.size(); }
     int dimensionCount() const { return static_cast<int>(dims_.size()); }
     const QVector<Dimension>& dimensions() const { return dims_; }
     int dimensionIndex(const QString& alias) const;
-    int memberCount(int dimension) const { return static_cast<int>(names_[dimension].size()); }
+    int memberCount(int dimension) const {
+        return static_cast<int>(facts_.memberNames(dimension).size());
+    }
     // The member's name as shown (the empty member under the dimension's empty name).
     QString memberName(int dimension, int member) const;
     // The members in the order they are shown.
     const QVector<int>& memberOrder(int dimension) const { return order_[dimension]; }
     int rank(int dimension, int member) const { return rank_[dimension][member]; }
 
-    qsizetype cellCount() const { return static_cast<qsizetype>(sums_.size()); }
-    int cellMember(qsizetype cell, int dimension) const {
-        return members_[static_cast<size_t>(cell) * dims_.size() + dimension];
-    }
-    std::int64_t cellCents(qsizetype cell) const { return sums_[static_cast<size_t>(cell)]; }
-
 private:
+    FactTable facts_;
     QVector<Dimension> dims_;
-    std::vector<QStringList> names_;
     std::vector<QVector<int>> order_;
     std::vector<QVector<int>> rank_;
-    std::vector<std::int32_t> members_;  // cell × dimension
-    std::vector<std::int64_t> sums_;
-    qsizetype factCount_ = 0;
 };
 
 // What the table shows of a cell.

@@ -243,6 +243,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     setModel(model_);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid; the arrows move through its cells.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -293,8 +293,8 @@ void PivotWidget::switchOff() {
     recompute();
 }
 
-void PivotWidget::switchOn(const FactTable& facts) {
-    cube_ = Cube(facts);
+void PivotWidget::switchOn(FactTable facts) {
+    cube_ = Cube(std::move(facts));
     on_ = true;
     // Members are numbered afresh by each cube.
     for (auto& h : map_.hidden) h.clear();
@@ -317,10 +317,14 @@ DimensionButton* PivotWidget::button(int dimension) const {
 void PivotWidget::moveDimension(int dimension, Map::Area area, int position) {
     if (dimension < 0 || dimension >= dims_.size())
         return;
+    const Map before = map_;
     map_.move(dimension, area, position);
     const bool hadFocus = button(dimension) && button(dimension)->hasFocus();
+    if (!recompute()) {
+        map_ = before;
+        recompute();
+    }
     rebuildBars();
-    recompute();
     if (hadFocus || !focusWidget())
         if (DimensionButton* b = button(dimension))
             b->setFocus();
@@ -417,6 +421,37 @@ QMenu* PivotWidget::menuFor(int dimension) {
     return menu;
 }
 
+namespace {
+
+// The controls Tab stops at under a layout, in its order.
+void tabStops(QLayout* layout, QVector<QWidget*>& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout()) {
+            tabStops(inner, out);
+            continue;
+        }
+        QWidget* w = item->widget();
+        if (!w)
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            out << w;
+        else if (w->layout())
+            tabStops(w->layout(), out);
+    }
+}
+
+}  // namespace
+
+void PivotWidget::orderTabs() {
+    QVector<QWidget*> stops;
+    tabStops(ownControls_, stops);
+    for (AxisBar* bar : {filters_, columns_, rows_}) tabStops(bar->buttons(), stops);
+    stops << grid_ << measure_;
+    tabStops(measureControls_, stops);
+    for (int i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
 void PivotWidget::rebuildBars() {
     // The old buttons go when control is back in the event loop: one of them may be
     // the one being dragged, or the owner of the menu being answered.
@@ -444,11 +479,25 @@ void PivotWidget::rebuildBars() {
             buttons_ << b;
         }
     }
+    orderTabs();
 }
 
-void PivotWidget::recompute() {
-    grid_->pivotModel()->setTable(&cube_, on_ ? Table(cube_, map_) : Table(), captions_);
+bool PivotWidget::recompute() {
+    Table table;
+    bool ok = true;
+    if (on_) {
+        try {
+            table = Table(cube_, map_);
+        } catch (const std::length_error&) {
+            kit::messages().warning(
+                QStringLiteral("Há itens demais para pôr estas dimensões juntas nas linhas ou "
+                               "nas colunas."));
+            ok = false;
+        }
+    }
+    grid_->pivotModel()->setTable(&cube_, std::move(table), captions_);
     emit mapChanged();
+    return ok;
 }
 
 }  // namespace kit::pivot

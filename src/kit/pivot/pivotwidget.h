@@ -96,7 +96,7 @@ public:
     // The cube off: the table empties. On: built from the facts (the arrangement of
     // lines and columns stays; item filters and folds start afresh).
     void switchOff();
-    void switchOn(const FactTable& facts);
+    void switchOn(FactTable facts);
     bool isOn() const { return on_; }
 
     const Cube& cube() const { return cube_; }
@@ -119,6 +119,11 @@ public:
     // filter area) and the measure bar (after the measure button).
     QHBoxLayout* dimensionBar() const { return ownControls_; }
     QHBoxLayout* measureBar() const { return measureControls_; }
+    // Tab (and Enter) go through the program's controls of the dimensions bar, the
+    // dimension buttons (filter area, columns, lines), the grid, the measure button and
+    // the program's controls of the measure bar. Kept after every change of the bars;
+    // call it once the program's controls are in place.
+    void orderTabs();
     AxisBar* bar(Map::Area area) const;
     DimensionButton* button(int dimension) const;
     QToolButton* measureButton() const { return measure_; }
@@ -128,7 +133,9 @@ signals:
     void mapChanged();
 
 private:
-    void recompute();
+    // False (the operator told) when the map asks for more lines or columns than a
+    // table can have.
+    bool recompute();
     void rebuildBars();
     QMenu* menuFor(int dimension);
 
