@@ -191,7 +191,7 @@ void TFrmPanoramico::monta() {
         auto* l = new QLabel(rotulo, this);
         auto* e = new kit::DateEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setFixedWidth(90);
+        e->setMinimumWidth(110);
         kit::FieldBinder::label(l, e);
         barra->addWidget(l);
         barra->addWidget(e);

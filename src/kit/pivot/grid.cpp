@@ -274,7 +274,13 @@ void Grid::fitColumns() {
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    const int widest = fm.horizontalAdvance(model_->text(t.rowCount(), t.columnCount())) + 10;
+    int widest = fm.horizontalAdvance(model_->text(t.rowCount(), t.columnCount())) + 10;
+    // And for the column headers' names, up to a point (longer ones are cut short).
+    constexpr int kMostForNames = 130;
+    const QFontMetrics plain(columns_->font());
+    for (int c = 0; c < t.columnCount() && widest < kMostForNames; ++c)
+        for (const QString& name : model_->headerLevels(Qt::Horizontal, c))
+            widest = std::max(widest, std::min(kMostForNames, plain.horizontalAdvance(name) + 12));
     const int width = std::max(kMinColumn, widest > kMaxColumn ? widest : kMaxColumn);
     columns_->setDefaultSectionSize(width);
     // The totals column carries its caption.
