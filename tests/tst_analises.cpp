@@ -3,6 +3,7 @@
 // operator's rearrangements, the chart picture and the exports (spreadsheet read back,
 // HTML page, printed pages).
 
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -81,6 +82,7 @@ private slots:
     void keyboardOnly();
     void exports();
     void searchCancelled();
+    void desktopProgram();
 
 private:
     void period(TFrmPanoramico* s, const QString& de, const QString& ate);
@@ -331,9 +333,10 @@ void TstAnalises::printedPagesSplit() {
 // ---------------------------------------------------------------- the screens
 
 void TstAnalises::init() {
-    if (QByteArray(QTest::currentTestFunction()).startsWith("cube") ||
-        QByteArray(QTest::currentTestFunction()) == "percentagesAndEmptyLines" ||
-        QByteArray(QTest::currentTestFunction()) == "printedPagesSplit")
+    // The cases of the cube alone and of the desktop need no database.
+    static const QByteArrayList semBanco{"cubeAgainstPlainSums", "percentagesAndEmptyLines",
+                                         "printedPagesSplit", "desktopProgram"};
+    if (semBanco.contains(QTest::currentTestFunction()))
         return;
     printer_->clear();
     abertos_.clear();
@@ -854,6 +857,42 @@ void TstAnalises::searchCancelled() {
     TFrmPanoramico::passoLeitura = passo;
     QCOMPARE(s->fatos(), qsizetype(1506));
     QCOMPARE(le(*s->PivotCube1()->model()).total, QStringLiteral("1.712,00"));
+}
+
+// What the desktop is asked: a type it has no program for is not handed over; one it
+// has goes to its launcher (here a handler of the test's own).
+class Recebedor : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void abre(const QUrl& url) { urls << url; }
+};
+
+void TstAnalises::desktopProgram() {
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString stub = bin.filePath(QStringLiteral("xdg-mime"));
+    const auto programa = [&](const QByteArray& resposta) {
+        QFile f(stub);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho '" + resposta + "'\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    Recebedor recebedor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recebedor, "abre");
+    const QString arquivo = dir_.filePath(QStringLiteral("a.xlsx"));
+    programa("");
+    QVERIFY(!TFrmPanoramico::abreNoDesktop(arquivo));
+    QVERIFY(recebedor.urls.isEmpty());
+    programa("libreoffice-calc.desktop");
+    QVERIFY(TFrmPanoramico::abreNoDesktop(arquivo));
+    QCOMPARE(recebedor.urls, QList<QUrl>{QUrl::fromLocalFile(arquivo)});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("PATH", path);
 }
 
 QTEST_MAIN(TstAnalises)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -63,13 +65,24 @@ QSettings preferencias() {
                      QStringLiteral("analises"));
 }
 
-bool abreNoDesktop(const QString& path) {
+}  // namespace
+
+// When the desktop says it has no program for the file's type the file is not handed
+// over (its launcher would fail without a word).
+bool TFrmPanoramico::abreNoDesktop(const QString& path) {
+    const QString consulta = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!consulta.isEmpty()) {
+        QProcess p;
+        p.start(consulta, {QStringLiteral("query"), QStringLiteral("default"),
+                           QMimeDatabase().mimeTypeForFile(path).name()});
+        if (p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit &&
+            p.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-}  // namespace
-
-std::function<bool(const QString&)> TFrmPanoramico::abridor = abreNoDesktop;
+std::function<bool(const QString&)> TFrmPanoramico::abridor = TFrmPanoramico::abreNoDesktop;
 int TFrmPanoramico::passoLeitura = 2000;
 
 const TFrmPanoramico::Familia& TFrmPanoramico::familia(Tela tela) {

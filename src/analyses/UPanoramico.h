@@ -82,7 +82,8 @@ public:
     qsizetype fatos() const { return fatos_; }
 
     // Opens a written file with the desktop's program for it; false when there is none.
-    // Tests put their own here.
+    static bool abreNoDesktop(const QString& path);
+    // What the exports open their files with (abreNoDesktop); tests put their own here.
     static std::function<bool(const QString& path)> abridor;
     // How many rows are read between two looks at the progress (and at Cancel).
     static int passoLeitura;
