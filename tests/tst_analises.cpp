@@ -854,9 +854,15 @@ void TstAnalises::searchCancelled() {
     QCOMPARE(messages_->texts(), QStringList{QStringLiteral("Consulta cancelada.")});
     QCOMPARE(s->PivotCube1()->model()->rowCount(), 0);
     click(s, "bt_buscar");
-    TFrmPanoramico::passoLeitura = passo;
     QCOMPARE(s->fatos(), qsizetype(1506));
-    QCOMPARE(le(*s->PivotCube1()->model()).total, QStringLiteral("1.712,00"));
+    QCOMPARE(le(*s->PivotCube1()->model()).total, QStringLiteral("1712,00"));
+    // Closed while it reads: the reading stops, then the window goes.
+    messages_->clear();
+    QTimer::singleShot(0, s, [s] { s->close(); });
+    click(s, "bt_buscar");
+    TFrmPanoramico::passoLeitura = passo;
+    QTRY_VERIFY(!main_->screenInstance(QStringLiteral("Garfico_Comparativo_Analitico")));
+    QVERIFY(messages_->texts().isEmpty());
 }
 
 // What the desktop is asked: a type it has no program for is not handed over; one it

@@ -1,8 +1,10 @@
 #include "analyses/UPanoramico.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -194,9 +197,18 @@ void TFrmPanoramico::monta() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(2, 2, 2, 2);
     pivot_ = new kit::pivot::PivotWidget(this);
+    pivot_->setObjectName(QStringLiteral("PivotCube1"));
+    pivot_->grid()->setObjectName(QStringLiteral("PivotGrid1"));
+    // The measure "VALOR" as "########0.00##": reais without a thousands separator.
+    kit::pivot::Captions legendas;
+    legendas.moneyFormat = QStringLiteral("0.00");
+    pivot_->setCaptions(legendas);
     root->addWidget(pivot_);
     chart_ = new kit::pivot::Chart(this);
+    chart_->setObjectName(QStringLiteral("PivotChart1"));
     chart_->setAxis(fam_.eixo);
+    // Never on the screen: any change of the map hides it.
+    connect(pivot_, &kit::pivot::PivotWidget::mapChanged, chart_, &QWidget::hide);
 
     // The dimensions bar: the period, the chooser, Buscar.
     QHBoxLayout* barra = pivot_->dimensionBar();
@@ -359,7 +371,21 @@ void TFrmPanoramico::Buscar() {
     }
     chart_->hide();
     buscando_ = false;
+    // Closed while reading: the reading stopped, now the window goes.
+    if (fechando_) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     kit::EditState::placeFocus(this, pivot_->grid());
+}
+
+void TFrmPanoramico::closeEvent(QCloseEvent* event) {
+    if (buscando_) {
+        fechando_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TFrmPanoramico::leFatos(kit::pivot::FactTable& fatos) {
@@ -375,6 +401,9 @@ bool TFrmPanoramico::leFatos(kit::pivot::FactTable& fatos) {
     progresso.setMinimumDuration(700);
     progresso.setAutoReset(false);
     progresso.setAutoClose(false);
+    progresso.setValue(0);  // from here the dialog shows itself after 0,7 s
+    QElapsedTimer desde;
+    desde.start();
     try {
         kit::Database& db = ctx_.DB_ZEL();
         fb::Transaction tr(db.connection(), fb::Transaction::Access::ReadOnly);
@@ -436,14 +465,17 @@ bool TFrmPanoramico::leFatos(kit::pivot::FactTable& fatos) {
                 m[idx] = it.value();
             }
             fatos.append(m.data(), st.value(4).value<kit::Money>());
-            if (++lidos % passoLeitura == 0) {
+            // The window answers (and the progress shows) every tenth of a second.
+            if (++lidos % passoLeitura == 0 || (lidos % 256 == 0 && desde.elapsed() >= 100)) {
                 progresso.setLabelText(
                     QStringLiteral("Consultando... %L1 lançamentos lidos").arg(lidos));
                 progresso.setValue(0);
                 QCoreApplication::processEvents();
-                if (progresso.wasCanceled()) {
+                desde.restart();
+                if (progresso.wasCanceled() || fechando_) {
                     fatos.clear();
-                    kit::messages().information(QStringLiteral("Consulta cancelada."));
+                    if (!fechando_)
+                        kit::messages().information(QStringLiteral("Consulta cancelada."));
                     return false;
                 }
             }

@@ -90,6 +90,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed while a search reads: the reading stops first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void monta();
@@ -107,6 +109,7 @@ private:
     const Familia& fam_;
     bool geral_ = false;
     bool buscando_ = false;
+    bool fechando_ = false;
     qsizetype fatos_ = 0;
     std::unique_ptr<kit::DataSet> lista_;  // the chooser's list
     kit::DateEdit* inicial_ = nullptr;

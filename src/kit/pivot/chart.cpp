@@ -10,7 +10,6 @@
 namespace kit::pivot {
 
 Chart::Chart(QWidget* parent) : QChartView(parent) {
-    setObjectName(QStringLiteral("PivotChart1"));
     hide();
 }
 

@@ -150,7 +150,7 @@ QSize LevelHeader::sizeHint() const {
     if (orientation() == Qt::Vertical)
         s.setWidth(levelCount() * levelExtent_);
     else
-        s.setHeight(levelCount() * (fontMetrics().height() + 6));
+        s.setHeight(levelCount() * (2 * fontMetrics().height() + 4));  // two lines a level
     return s;
 }
 
@@ -265,7 +265,7 @@ void Grid::setFixedColumnWidth(int width) {
 void Grid::fitColumns() {
     lines_->setLevelExtent(fixedWidth_);
     lines_->setFixedWidth(lines_->levelCount() * fixedWidth_);
-    columns_->setFixedHeight(columns_->levelCount() * (columns_->fontMetrics().height() + 6));
+    columns_->setFixedHeight(columns_->sizeHint().height());
     const Table& t = model_->table();
     if (t.isEmpty())
         return;
@@ -274,13 +274,9 @@ void Grid::fitColumns() {
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    int widest = fm.horizontalAdvance(model_->text(t.rowCount(), t.columnCount())) + 10;
-    // And for the column headers' names, up to a point (longer ones are cut short).
-    constexpr int kMostForNames = 130;
-    const QFontMetrics plain(columns_->font());
-    for (int c = 0; c < t.columnCount() && widest < kMostForNames; ++c)
-        for (const QString& name : model_->headerLevels(Qt::Horizontal, c))
-            widest = std::max(widest, std::min(kMostForNames, plain.horizontalAdvance(name) + 12));
+    // Columns of 40 to 80 pixels; wider only when an amount would not fit (names wrap
+    // onto a second line of the header instead).
+    const int widest = fm.horizontalAdvance(model_->text(t.rowCount(), t.columnCount())) + 10;
     const int width = std::max(kMinColumn, widest > kMaxColumn ? widest : kMaxColumn);
     columns_->setDefaultSectionSize(width);
     // The totals column carries its caption.

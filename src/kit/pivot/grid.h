@@ -21,7 +21,6 @@ struct Captions {
     QString filter = QStringLiteral("Filtrar");
     QString rows = QStringLiteral("Linhas");
     QString columns = QStringLiteral("Colunas");
-    QString column = QStringLiteral("Coluna");
     QString measure = QStringLiteral("VALOR");
     QString moneyFormat = QStringLiteral("#,##0.00");
 };

@@ -188,7 +188,6 @@ void AxisBar::dropEvent(QDropEvent* e) {
 // ---------------------------------------------------------------------------------
 
 PivotWidget::PivotWidget(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("PivotCube1"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(2);
@@ -217,7 +216,7 @@ PivotWidget::PivotWidget(QWidget* parent) : QWidget(parent) {
     rows_->setObjectName(QStringLiteral("BarraLinhas"));
     meio->addWidget(rows_);
     grid_ = new Grid(this);
-    grid_->setObjectName(QStringLiteral("PivotGrid1"));
+    grid_->setObjectName(QStringLiteral("grade"));
     grid_->setAccessibleName(QStringLiteral("Tabela da análise"));
     meio->addWidget(grid_, 1);
     root->addLayout(meio, 1);
