@@ -474,6 +474,9 @@ void TstAnalises::family() {
     click(s, "bt_buscar");
     QCOMPARE(s->PivotCube1()->model()->rowCount(), 0);
     QCOMPARE(s->fatos(), 0);
+    QCOMPARE(messages_->texts(), QStringList{"Nenhum lançamento encontrado no período."});
+    QCOMPARE(QApplication::focusWidget(), s->edit_inicial());
+    messages_->clear();
     // An empty table: the HTML export does nothing at all.
     click(s, "bt_html");
     QVERIFY(messages_->prompts.isEmpty());
@@ -549,6 +552,8 @@ void TstAnalises::generalMode() {
     QCOMPARE(le(*s->PivotCube1()->model()).total, QStringLiteral("212,00"));
     QCOMPARE(open("Garfico_Comparativo_de_Despesas_por_Recurso"), s);
     QCOMPARE(s->windowTitle(), QStringLiteral("Gráfico Comparativo de DESPESAS por RECURSO"));
+    // The general table is not left under the per-resource caption.
+    QCOMPARE(s->PivotCube1()->model()->rowCount(), 0);
     QVERIFY(s->PN_RECURSO()->isVisible());
     QVERIFY(s->escolha()->value().isNull());
     s->escolha()->setValue(2);
@@ -646,6 +651,7 @@ void TstAnalises::rearrangeFilterFold() {
              (QStringList{"Dezembro 2007", "Janeiro 2008", "Fevereiro 2008"}));
     QCOMPARE(le(*p->model()).total, QStringLiteral("105,00"));
     QCOMPARE(p->button(mes)->text(), QStringLiteral("MÊS *"));
+    QCOMPARE(p->filterNotes(), QStringList{"MÊS sem: Novembro 2007"});
     QVERIFY(p->button(mes)->hasFocus());
 
     // "Percentual Por Mês": every column's total is 100 %.
@@ -737,15 +743,16 @@ void TstAnalises::exports() {
     const QString textos = unzip(xlsx + QStringLiteral(".xlsx"), "xl/sharedStrings.xml");
     const QString estilos = unzip(xlsx + QStringLiteral(".xlsx"), "xl/styles.xml");
     QVERIFY2(!folha.isEmpty(), "the workbook could not be read");
-    // Row 3: the corner and the months; row 4: MOVIMENTO 500 in B4, its total in D4;
-    // row 6: the column totals, the grand total 800 in D6.
-    for (const char* t : {"RECURSO", "Novembro 2007", "Fevereiro 2008", "MOVIMENTO", "SEM RECURSO",
-                          "Total por Linhas", "Total por colunas"})
+    // Row 2: the period; row 4: the corner and the months; row 5: MOVIMENTO 500 in B5,
+    // its total in D5; row 7: the column totals, the grand total 800 in D7.
+    for (const char* t :
+         {"Período: 01/11/2007 a 29/02/2008", "RECURSO", "Novembro 2007", "Fevereiro 2008",
+          "MOVIMENTO", "SEM RECURSO", "Total por Linhas", "Total por colunas"})
         QVERIFY2(textos.contains(QString::fromUtf8(t)), t);
     for (const char* cell :
-         {"<c r=\"B4\" s=\"\\d+\"><v>500</v>", "<c r=\"D4\" s=\"\\d+\"><v>500</v>",
-          "<c r=\"C5\" s=\"\\d+\"><v>300</v>", "<c r=\"D6\" s=\"\\d+\"><v>800</v>",
-          "<c r=\"A4\" s=\"\\d+\" t=\"s\">"})
+         {"<c r=\"B5\" s=\"\\d+\"><v>500</v>", "<c r=\"D5\" s=\"\\d+\"><v>500</v>",
+          "<c r=\"C6\" s=\"\\d+\"><v>300</v>", "<c r=\"D7\" s=\"\\d+\"><v>800</v>",
+          "<c r=\"A5\" s=\"\\d+\" t=\"s\">", "<c r=\"A2\" t=\"s\">"})
         QVERIFY2(QRegularExpression(QString::fromLatin1(cell)).match(folha).hasMatch(), cell);
     QVERIFY(estilos.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
     QVERIFY(estilos.contains(QStringLiteral("<b/>")));
@@ -792,6 +799,7 @@ void TstAnalises::exports() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString pagina = QString::fromUtf8(f.readAll());
     QVERIFY(pagina.contains(QStringLiteral("<table>")));
+    QVERIFY(pagina.contains(QStringLiteral("<p>Período: 01/11/2007 a 29/02/2008</p>")));
     QVERIFY(pagina.contains(QStringLiteral("<th scope=\"row\">SEM RECURSO</th>")));
     QVERIFY(pagina.contains(QStringLiteral("<td class=\"t\">800,00</td>")));
     const QRegularExpressionMatch img =
@@ -825,6 +833,7 @@ void TstAnalises::exports() {
     const auto& pag = printer_->previews.front().pages;
     QCOMPARE(pag.size(), size_t(1));
     QVERIFY(pag.front().text(QStringLiteral("800,00")));
+    QVERIFY(pag.front().text(QStringLiteral("Período: 01/11/2007 a 29/02/2008")));
     QVERIFY(pag.front().text(QStringLiteral("SEM RECURSO")));
     QVERIFY(pag.front().text(QStringLiteral("SEM RECURSO"))->rect.left() >= 20.0);
     QVERIFY(s->PivotCube1()->grid()->hasFocus());

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -307,6 +308,12 @@ void TFrmPanoramico::monta() {
 void TFrmPanoramico::modoGeral(bool geral) {
     if (!painelEscolha_ || tela_ != Tela::Recurso)
         return;
+    // The table of one mode is not shown under the other's caption.
+    if (geral != geral_) {
+        pivot_->switchOff();
+        fatos_ = 0;
+        consultado_.clear();
+    }
     geral_ = geral;
     // In general mode every resource is read: the chooser goes, and its choice with it.
     if (geral)
@@ -314,6 +321,20 @@ void TFrmPanoramico::modoGeral(bool geral) {
     painelEscolha_->setVisible(!geral);
     setWindowTitle(geral ? QStringLiteral("Gráfico Comparativo de Despesas Geral ") : fam_.caption);
     kit::EditState::placeFocus(this, inicial_);
+}
+
+QString TFrmPanoramico::rotuloEscolha() const {
+    switch (fam_.filtro) {
+        case Filtro::Recurso:
+            return QStringLiteral("Recurso");
+        case Filtro::Atividade:
+            return QStringLiteral("Atividade");
+        case Filtro::Fornecedor:
+            return QStringLiteral("Fornecedor");
+        case Filtro::Nenhum:
+            break;
+    }
+    return {};
 }
 
 bool TFrmPanoramico::confereEntradas() {
@@ -345,11 +366,7 @@ bool TFrmPanoramico::confereEntradas() {
     // A name typed that names nothing is said, rather than reading every entry.
     if (comEscolha && escolha_->value().isNull() && !escolha_->text().trimmed().isEmpty()) {
         kit::messages().warning(QStringLiteral("%1 \"%2\" não está cadastrado(a)!")
-                                    .arg(fam_.filtro == Filtro::Recurso ? QStringLiteral("Recurso")
-                                         : fam_.filtro == Filtro::Atividade
-                                             ? QStringLiteral("Atividade")
-                                             : QStringLiteral("Fornecedor"),
-                                         escolha_->text().trimmed()));
+                                    .arg(rotuloEscolha(), escolha_->text().trimmed()));
         kit::EditState::placeFocus(this, escolha_);
         return false;
     }
@@ -365,8 +382,15 @@ void TFrmPanoramico::Buscar() {
     QVector<kit::pivot::Dimension> dims;
     for (const Dimensao& d : fam_.dimensoes) dims.append({d.alias, d.nome, d.vazio, d.ordenada});
     kit::pivot::FactTable fatos(dims);
+    consultado_.clear();
     if (leFatos(fatos)) {
         fatos_ = fatos.size();
+        consultado_ << QStringLiteral("Período: %1 a %2")
+                           .arg(inicial_->date().toString(QStringLiteral("dd/MM/yyyy")),
+                                final_->date().toString(QStringLiteral("dd/MM/yyyy")));
+        if (escolha_ && !geral_ && !escolha_->value().isNull())
+            consultado_ << QStringLiteral("%1: %2").arg(rotuloEscolha(),
+                                                        escolha_->text().trimmed());
         pivot_->switchOn(std::move(fatos));
     }
     chart_->hide();
@@ -374,6 +398,11 @@ void TFrmPanoramico::Buscar() {
     // Closed while reading: the reading stopped, now the window goes.
     if (fechando_) {
         QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (pivot_->isOn() && fatos_ == 0) {
+        kit::messages().information(QStringLiteral("Nenhum lançamento encontrado no período."));
+        kit::EditState::placeFocus(this, inicial_);
         return;
     }
     kit::EditState::placeFocus(this, pivot_->grid());
@@ -509,24 +538,36 @@ std::optional<QString> TFrmPanoramico::perguntaArquivo(const QString& titulo, co
     return caminho;
 }
 
+kit::pivot::Sheet TFrmPanoramico::planilha() const {
+    kit::pivot::Sheet folha = kit::pivot::sheetOf(*pivot_->model());
+    folha.notes << consultado_ << pivot_->filterNotes();
+    return folha;
+}
+
+QString TFrmPanoramico::nomeArquivo() const {
+    // The caption, without what a file name should not carry.
+    QString nome = windowTitle().trimmed();
+    nome.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("-"));
+    return nome;
+}
+
 void TFrmPanoramico::GerarExcel() {
     if (pivot_->table().isEmpty()) {
         kit::messages().information(QStringLiteral("Não há dados para exportar!"));
         return;
     }
-    const auto caminho =
-        perguntaArquivo(QStringLiteral("Gerar Relatório EXCEL"),
-                        fam_.classe + QStringLiteral(".xlsx"), QStringLiteral("Planilha (*.xlsx)"));
+    const auto caminho = perguntaArquivo(QStringLiteral("Gerar Relatório EXCEL"),
+                                         nomeArquivo() + QStringLiteral(".xlsx"),
+                                         QStringLiteral("Planilha (*.xlsx)"));
     if (!caminho)
         return;
-    if (!kit::pivot::writeXlsx(kit::pivot::sheetOf(*pivot_->model()), windowTitle(), *caminho)) {
+    if (!kit::pivot::writeXlsx(planilha(), windowTitle(), *caminho)) {
         kit::messages().error(exporta::falhaGravacao(*caminho));
         return;
     }
     lembraPasta(*caminho);
-    if (kit::messages().ask(kit::MessageService::Kind::Information,
-                            QStringLiteral("Planilha gravada em \"%1\".\nDeseja abri-la agora?")
-                                .arg(QDir::toNativeSeparators(*caminho))) &&
+    if (kit::messages().confirm(QStringLiteral("Planilha gravada em \"%1\".\nDeseja abri-la agora?")
+                                    .arg(QDir::toNativeSeparators(*caminho))) &&
         !abridor(*caminho))
         kit::messages().warning(
             QStringLiteral("Não há programa de planilhas instalado para abrir o arquivo.\n"
@@ -539,14 +580,13 @@ void TFrmPanoramico::GerarHtml() {
     if (fatos_ == 0 || pivot_->table().isEmpty())
         return;
     const auto caminho = perguntaArquivo(QStringLiteral("Gera Relatório HTML"),
-                                         fam_.classe + QStringLiteral(".html"),
+                                         nomeArquivo() + QStringLiteral(".html"),
                                          QStringLiteral("Página HTML (*.html *.htm)"));
     if (!caminho)
         return;
     const QByteArray jpeg = kit::encodeJpeg(chart_->render(*pivot_->model()));
     chart_->hide();
-    if (!kit::pivot::writeHtml(kit::pivot::sheetOf(*pivot_->model()), windowTitle(), jpeg,
-                               *caminho)) {
+    if (!kit::pivot::writeHtml(planilha(), windowTitle(), jpeg, *caminho)) {
         kit::messages().error(exporta::falhaGravacao(*caminho));
         return;
     }
@@ -562,13 +602,13 @@ void TFrmPanoramico::Imprimir() {
         kit::messages().information(QStringLiteral("Não há dados para imprimir!"));
         return;
     }
-    const kit::pivot::Sheet planilha = kit::pivot::sheetOf(*pivot_->model());
+    const kit::pivot::Sheet folha = planilha();
     // Margins: left 20, top 5, right 5, bottom 5; on its side when the table is wide.
     kit::report::PageSetup pagina = kit::report::PageSetup::a4Portrait();
-    if (planilha.columns > 8)
+    if (folha.columns > 8)
         pagina = kit::report::PageSetup::a4Landscape();
     pagina.margins(5, 5, 20, 5);
-    const auto relatorio = kit::pivot::printReport(planilha, windowTitle(), pagina);
+    const auto relatorio = kit::pivot::printReport(folha, windowTitle(), pagina);
     kit::report::printService().preview(*relatorio, this);
     kit::EditState::placeFocus(this, pivot_->grid());
 }

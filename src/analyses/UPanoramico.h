@@ -13,6 +13,7 @@
 #include "data/contexto.h"
 #include "kit/db/dataset.h"
 #include "kit/pivot/chart.h"
+#include "kit/pivot/export.h"
 #include "kit/pivot/pivotwidget.h"
 
 class QFrame;
@@ -96,6 +97,10 @@ protected:
 private:
     void monta();
     bool confereEntradas();
+    QString rotuloEscolha() const;
+    // The table as the exports take it, with what the search was made with.
+    kit::pivot::Sheet planilha() const;
+    QString nomeArquivo() const;
     // The entries of the period as facts; false when the operator cancelled or the
     // database refused (the operator was told).
     bool leFatos(kit::pivot::FactTable& fatos);
@@ -111,6 +116,7 @@ private:
     bool buscando_ = false;
     bool fechando_ = false;
     qsizetype fatos_ = 0;
+    QStringList consultado_;               // the period and the choice of the last search
     std::unique_ptr<kit::DataSet> lista_;  // the chooser's list
     kit::DateEdit* inicial_ = nullptr;
     kit::DateEdit* final_ = nullptr;

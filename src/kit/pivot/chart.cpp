@@ -29,9 +29,17 @@ Chart::Bars Chart::barsOf(const TableModel& model) const {
     return bars;
 }
 
-QImage Chart::render(const TableModel& model, const QSize& size) const {
+QImage Chart::render(const TableModel& model, const QSize& minimum) const {
     const Bars bars = barsOf(model);
+    // Room for every bar: wider with many of them, their names slanted.
+    constexpr int kPerBar = 46, kMostWidth = 6000;
+    const auto n = static_cast<int>(bars.categories.size());
+    const QSize size(
+        std::clamp(n * kPerBar + 160, minimum.width(), std::max(minimum.width(), kMostWidth)),
+        minimum.height() + (n > 8 ? 120 : 0));
     auto* chart = new QChart;
+    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    chart->setLocalizeNumbers(true);
     chart->setTitle(title_);
     QFont tf = chart->titleFont();
     tf.setBold(true);
@@ -61,6 +69,9 @@ QImage Chart::render(const TableModel& model, const QSize& size) const {
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.2f"));
     y->setRange(0, top > 0 ? top * 1.12 : 1);
+    y->applyNiceNumbers();
+    if (n > 8)
+        x->setLabelsAngle(-60);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

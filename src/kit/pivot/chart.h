@@ -28,8 +28,9 @@ public:
         QVector<Money> values;
     };
     Bars barsOf(const TableModel& model) const;
-    // Draws the chart of the table into a picture of that size.
-    QImage render(const TableModel& model, const QSize& size = {900, 560}) const;
+    // Draws the chart of the table into a picture at least that large (wider when
+    // there are many bars).
+    QImage render(const TableModel& model, const QSize& minimum = {900, 560}) const;
 
 private:
     ChartAxis axis_ = ChartAxis::Rows;

@@ -86,7 +86,10 @@ bool writeXlsx(const Sheet& sheet, const QString& title, const QString& path) {
     format_set_bold(percentTotal);
 
     worksheet_write_string(ws, 0, 0, title.toUtf8().constData(), bold);
-    const int top = 2;
+    for (int i = 0; i < sheet.notes.size(); ++i)
+        worksheet_write_string(ws, static_cast<lxw_row_t>(1 + i), 0,
+                               sheet.notes[i].toUtf8().constData(), nullptr);
+    const int top = 2 + static_cast<int>(sheet.notes.size());
     for (int r = 0; r < sheet.rows; ++r)
         for (int c = 0; c < sheet.columns; ++c) {
             const Sheet::Cell& cell = sheet.at(r, c);
@@ -131,7 +134,9 @@ bool writeHtml(const Sheet& sheet, const QString& title, const QByteArray& jpeg,
         "td.t { text-align: right; font-weight: bold; background: #f0f0f0; }\n"
         "</style>\n</head>\n<body>\n<h1>";
     out += title.toHtmlEscaped().toUtf8();
-    out += "</h1>\n<table>\n";
+    out += "</h1>\n";
+    for (const QString& note : sheet.notes) out += "<p>" + note.toHtmlEscaped().toUtf8() + "</p>\n";
+    out += "<table>\n";
     for (int r = 0; r < sheet.rows; ++r) {
         out += "<tr>";
         for (int c = 0; c < sheet.columns; ++c) {
@@ -173,10 +178,11 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
     using namespace kit::report;
     auto report = std::make_unique<Report>();
     report->page = page;
-    report->documentName = QStringLiteral("Analise");
-    constexpr double kHeader = 10.0;      // the page header
+    report->documentName = title.trimmed();
+    constexpr double kNote = 4.0;
+    const double kHeader = 10.0 + kNote * static_cast<double>(sheet.notes.size());
     constexpr double kLine = 4.5;         // a line of the table
-    constexpr double kLineHeader = 32.0;  // a level of the line headers
+    constexpr double kLineHeader = 40.0;  // a level of the line headers
     constexpr double kValue = 22.0;       // a column of amounts
     constexpr double kTotal = 26.0;       // the totals column
     Band& head = report->pageHeader(kHeader);
@@ -187,6 +193,11 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
         .rightEdgeAt(page.printableWidth(), 0)
         .font(QStringLiteral("Arial"), 8);
     head.sysDate(0, 5).rightEdgeAt(page.printableWidth(), 5).font(QStringLiteral("Arial"), 8);
+    for (int i = 0; i < sheet.notes.size(); ++i)
+        head.label(sheet.notes[i], 0, 5 + kNote * i)
+            .font(QStringLiteral("Arial"), 8)
+            .width(page.printableWidth() - 45)
+            .shrinkToFit(6);
     head.hline(0, kHeader - 1, page.printableWidth());
     Band& body = report->detail(0.01);
     if (sheet.rows == 0)
@@ -213,7 +224,9 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
         }
     }
     const int dataLines = sheet.rows - sheet.headerRows;
-    const int perPage = std::max(1, static_cast<int>((height - sheet.headerRows * kLine) / kLine));
+    // A header line is two lines tall: long names wrap.
+    const double kHead = 2 * kLine;
+    const int perPage = std::max(1, static_cast<int>((height - sheet.headerRows * kHead) / kLine));
     const auto fontFor = [](Sheet::Kind k) {
         Font f{QStringLiteral("Arial"), 7.0, k != Sheet::Kind::Value};
         return f;
@@ -231,6 +244,7 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
             for (int i = 0; i < count; ++i) columns << first + i;
             double y = 0;
             for (int r : rows) {
+                const double h = r < sheet.headerRows ? kHead : kLine;
                 double x = 0;
                 for (int c : columns) {
                     const Sheet::Cell& cell = sheet.at(r, c);
@@ -238,10 +252,15 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
                                      : c == sheet.columns - 1 ? kTotal
                                                               : kValue;
                     if (cell.kind != Sheet::Kind::Value && cell.kind != Sheet::Kind::Corner)
-                        p.rect(x, y, w, kLine).fill(QColor(235, 235, 235)).pen(0.1);
+                        p.rect(x, y, w, h).fill(QColor(235, 235, 235)).pen(0.1);
                     else
-                        p.rect(x, y, w, kLine).pen(0.1);
-                    if (!cell.text.isEmpty()) {
+                        p.rect(x, y, w, h).pen(0.1);
+                    if (!cell.text.isEmpty() && r < sheet.headerRows) {
+                        p.memo(cell.text, x + 0.8, y + 0.4, w - 1.6, h - 0.8)
+                            .font(fontFor(cell.kind))
+                            .align(cell.kind == Sheet::Kind::ColumnHeader ? Align::Center
+                                                                          : Align::Left);
+                    } else if (!cell.text.isEmpty()) {
                         const bool number =
                             cell.kind == Sheet::Kind::Value || cell.kind == Sheet::Kind::Total;
                         p.label(cell.text, x + 0.8, y + 0.6)
@@ -255,7 +274,7 @@ std::unique_ptr<kit::report::Report> printReport(const Sheet& sheet, const QStri
                     }
                     x += w;
                 }
-                y += kLine;
+                y += h;
             }
         }
     return report;

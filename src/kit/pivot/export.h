@@ -24,6 +24,8 @@ struct Sheet {
     };
     int rows = 0, columns = 0;
     int headerRows = 0, headerColumns = 0;
+    // What the table covers (the period, a choice, the item filters), under the title.
+    QStringList notes;
     std::vector<Cell> cells;
     const Cell& at(int r, int c) const {
         return cells[static_cast<size_t>(r) * static_cast<size_t>(columns) +

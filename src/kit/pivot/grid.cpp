@@ -109,7 +109,7 @@ QStringList TableModel::headerLevels(Qt::Orientation orientation, int section) c
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (table_.isEmpty())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole) {
         QStringList levels = headerLevels(orientation, section);
         levels.removeAll(QString());
         return levels.join(QStringLiteral(" / "));
@@ -282,7 +282,11 @@ void Grid::fitColumns() {
     // The totals column carries its caption.
     columns_->resizeSection(
         t.columnCount(), std::max(width, fm.horizontalAdvance(model_->captions().rowTotals) + 10));
+    // The totals line is taller; the line that held it before is a line again.
+    if (totalsLine_ >= 0 && totalsLine_ < t.rowCount())
+        lines_->resizeSection(totalsLine_, kLineHeight);
     lines_->resizeSection(t.rowCount(), kTotalsHeight);
+    totalsLine_ = t.rowCount();
 }
 
 }  // namespace kit::pivot

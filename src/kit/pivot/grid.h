@@ -96,6 +96,7 @@ private:
     LevelHeader* lines_;
     LevelHeader* columns_;
     int fixedWidth_ = 120;
+    int totalsLine_ = -1, totalsColumn_ = -1;  // where the totals were last
 };
 
 }  // namespace kit::pivot

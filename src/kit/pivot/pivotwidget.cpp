@@ -1,5 +1,6 @@
 #include "kit/pivot/pivotwidget.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -231,7 +232,8 @@ PivotWidget::PivotWidget(QWidget* parent) : QWidget(parent) {
     measure_->setPopupMode(QToolButton::InstantPopup);
     auto* medidas = new QMenu(measure_);
     measure_->setMenu(medidas);
-    connect(medidas, &QMenu::aboutToShow, this, [this, medidas] {
+    auto* exclusivas = new QActionGroup(medidas);  // the views: one at a time
+    connect(medidas, &QMenu::aboutToShow, this, [this, medidas, exclusivas] {
         medidas->clear();
         const struct {
             QString texto;
@@ -363,6 +365,32 @@ void PivotWidget::setHideEmpty(bool hide) {
     map_.hideEmptyRows = hide;
     map_.hideEmptyColumns = hide;
     recompute();
+}
+
+QStringList PivotWidget::filterNotes() const {
+    QStringList notes;
+    if (!on_)
+        return notes;
+    for (int d = 0; d < dims_.size(); ++d) {
+        const QSet<int>& hidden = map_.hidden.value(d);
+        if (hidden.isEmpty())
+            continue;
+        constexpr int kMostNamed = 6;
+        if (hidden.size() <= kMostNamed) {
+            QStringList names;
+            for (int m : cube_.memberOrder(d))
+                if (hidden.contains(m))
+                    names << cube_.memberName(d, m);
+            notes << QStringLiteral("%1 sem: %2")
+                         .arg(dims_[d].displayName, names.join(QStringLiteral(", ")));
+        } else {
+            notes << QStringLiteral("%1: %2 de %3 itens")
+                         .arg(dims_[d].displayName)
+                         .arg(cube_.memberCount(d) - hidden.size())
+                         .arg(cube_.memberCount(d));
+        }
+    }
+    return notes;
 }
 
 void PivotWidget::editFilter(int dimension) {

@@ -112,6 +112,9 @@ public:
     void setAllFolded(int dimension, bool folded);
     void setView(View view);
     void setHideEmpty(bool hide);
+    // The item filters as the exports print them: "ATIVIDADE sem: DIÁRIAS, TARIFAS"
+    // (or how many items are kept, when many are left out).
+    QStringList filterNotes() const;
     // Opens the item filter of a dimension (through the modal service).
     void editFilter(int dimension);
 
