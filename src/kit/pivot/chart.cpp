@@ -36,7 +36,7 @@ QImage Chart::render(const TableModel& model, const QSize& minimum) const {
     const auto n = static_cast<int>(bars.categories.size());
     const QSize size(
         std::clamp(n * kPerBar + 160, minimum.width(), std::max(minimum.width(), kMostWidth)),
-        minimum.height() + (n > 8 ? 120 : 0));
+        minimum.height() + (n > 4 ? 160 : 0));
     auto* chart = new QChart;
     chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     chart->setLocalizeNumbers(true);
@@ -68,10 +68,16 @@ QImage Chart::render(const TableModel& model, const QSize& minimum) const {
     x->append(bars.categories);
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.2f"));
-    y->setRange(0, top > 0 ? top * 1.12 : 1);
+    y->setRange(0, top > 0 ? top * 1.3 : 1);  // room for the values over the bars
     y->applyNiceNumbers();
-    if (n > 8)
-        x->setLabelsAngle(-60);
+    // Names whole, and upright under their bars when there are more than a few (slanted
+    // names run off the ends of the axis); the values upright over the bars.
+    x->setTruncateLabels(false);
+    if (n > 4) {
+        x->setLabelsAngle(-90);
+        series->setLabelsAngle(-90);
+    }
+    chart->setMargins(QMargins(20, 10, 50, 10));  // room for the last bar's value
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

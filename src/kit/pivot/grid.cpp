@@ -199,11 +199,12 @@ void LevelHeader::paintSection(QPainter* painter, const QRect& rect, int logical
                 painter->drawLine(part.topLeft(), part.topRight());
             painter->setPen(palette().buttonText().color());
         }
-        const Qt::Alignment a =
-            orientation() == Qt::Vertical ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignCenter);
-        painter->drawText(
-            textRect, a,
-            painter->fontMetrics().elidedText(levels[i], Qt::ElideRight, textRect.width()));
+        if (orientation() == Qt::Vertical)
+            painter->drawText(
+                textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                painter->fontMetrics().elidedText(levels[i], Qt::ElideRight, textRect.width()));
+        else  // names too long for the column go on to a second line
+            painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, levels[i]);
         if (total)
             break;
     }
@@ -269,17 +270,19 @@ void Grid::fitColumns() {
     const Table& t = model_->table();
     if (t.isEmpty())
         return;
-    // Wide enough for the widest amount (the grand total), within the limits; wider
-    // only when an amount would not fit otherwise.
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    // Columns of 40 to 80 pixels; wider only when an amount would not fit (names wrap
-    // onto a second line of the header instead).
+    // Columns of 80 pixels, the most of the 40 to 80 they may have; wider only when the
+    // widest amount (the grand total) would not fit. Names wrap in the header instead.
     const int widest = fm.horizontalAdvance(model_->text(t.rowCount(), t.columnCount())) + 10;
     const int width = std::max(kMinColumn, widest > kMaxColumn ? widest : kMaxColumn);
     columns_->setDefaultSectionSize(width);
-    // The totals column carries its caption.
+    // The totals column carries its caption; the column that held it before is a
+    // column again.
+    if (totalsColumn_ >= 0 && totalsColumn_ < t.columnCount())
+        columns_->resizeSection(totalsColumn_, width);
+    totalsColumn_ = t.columnCount();
     columns_->resizeSection(
         t.columnCount(), std::max(width, fm.horizontalAdvance(model_->captions().rowTotals) + 10));
     // The totals line is taller; the line that held it before is a line again.
