@@ -160,6 +160,11 @@ void TstPrincipal::menuTree() {
                      "Lancamentos_por_Recursos", "Lancamentos_Analitico", "Saldo_de_Recursos"}));
     QCOMPARE(childrenOf("Movimento").size(), 10);
     QCOMPARE(childrenOf("Graficos").size(), 7);
+    // F10 opens the first menu from the keyboard.
+    QTest::keyClick(main_, Qt::Key_F10);
+    QCOMPARE(main_->menuBar()->activeAction(), main_->menuBar()->actions().first());
+    QTRY_VERIFY(main_->menuBar()->actions().first()->menu()->isVisible());
+    main_->menuBar()->actions().first()->menu()->close();
     // Separators are named N1 to N18.
     int separators = 0;
     for (QAction* a : main_->findChildren<QAction*>())

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -235,6 +236,19 @@ TFrmPrincipal::TFrmPrincipal(kit::Database& db, QWidget* parent)
     mdi_->setAccessibleName(QStringLiteral("Área de trabalho"));
     setCentralWidget(central);
     buildMenu();
+    // The menu from the keyboard: its captions carry no accelerators, so F10 opens its
+    // first menu (and the arrows go on from there), from wherever the focus is.
+    auto* menuPeloTeclado =
+        new QShortcut(QKeySequence(Qt::Key_F10), this, nullptr, nullptr, Qt::ApplicationShortcut);
+    menuPeloTeclado->setObjectName(QStringLiteral("AbreMenu"));
+    connect(menuPeloTeclado, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled()) {
+                menuBar()->setFocus(Qt::ShortcutFocusReason);
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    });
     buildStatusBar();
     buildUserLabels();
     centralLayout->addWidget(mdi_, 1);
