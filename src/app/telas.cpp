@@ -2,15 +2,18 @@
 
 #include "analyses/UPanoramico.h"
 #include "app/UPrincipal.h"
+#include "perdiem/USolicitacaoDiarias.h"
 #include "reports/URelConsultaSaldoRecurso.h"
 #include "reports/URelGeral.h"
 #include "reports/URelGeralEmpenho.h"
 #include "reports/URelGeralEmpenhoFornec.h"
 #include "reports/URelGeralRecurso.h"
 #include "reports/URelListagens.h"
+#include "screens/commitments/UCadAviso.h"
 #include "screens/commitments/UCadContratoEmpenho.h"
 #include "screens/commitments/UCadEmpenho.h"
 #include "screens/commitments/UCadNota.h"
+#include "screens/commitments/URelApagarFornecedor.h"
 #include "screens/registries/UCadEmpresa.h"
 #include "screens/registries/UCadastros.h"
 #include "screens/treasury/UBaixaLancamento.h"
@@ -58,6 +61,11 @@ void RegistraTelas(TFrmPrincipal& main) {
     main.registerScreen(QStringLiteral("Manutencao_de_Empenhos"), Kind::Child,
                         child<TFrmCadEmpenho>());
     main.registerScreen(QStringLiteral("Manutencao_de_Notas"), Kind::Child, child<TFrmCadNota>());
+    main.registerScreen(QStringLiteral("Manutencao_de_Avisos"), Kind::Child, child<TFrmCadAviso>());
+    main.registerScreen(QStringLiteral("ContasaPagar1"), Kind::Child,
+                        child<TFrmRelApagarFornecedor>());
+    main.registerScreen(QStringLiteral("Solicitacao_de_Diarias"), Kind::Child,
+                        child<TFrmSolicitacaoDiarias>());
 
     // The general entries report, in the mode each of its entries presets.
     const struct {
