@@ -3,6 +3,7 @@
 // offscreen through the menu against a real embedded database.
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -48,6 +49,7 @@ private slots:
     void filters_data();
     void filters();
     void menuFollowsScheduledBox();
+    void orderingKeepsTheCriteria();
     void schedule_data();
     void schedule();
     void unscheduleRemovesEveryCheque();
@@ -240,6 +242,25 @@ void TstContasAvisos::menuFollowsScheduledBox() {
     s->Consultar();
     QVERIFY(!s->acao("RetirardoAgendamento")->isEnabled());
     QVERIFY(!s->acao("mi_MaisInformacoes")->isEnabled());
+}
+
+void TstContasAvisos::orderingKeepsTheCriteria() {
+    auto* s = apagar();
+    QVERIFY(s);
+    // A click on "VALOR A PAGAR *": 123 (100,00) before 12 (500,00). Then by number,
+    // still under the criteria of the last query, whatever the boxes say since.
+    QTest::mouseClick(s->grade()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(s->grade()->horizontalHeader()->sectionViewportPosition(4) + 5, 5));
+    QCOMPARE(notas(s), (QStringList{"123", "12"}));
+    child<QCheckBox>(s, "cb_semempenho")->setChecked(true);
+    s->ordenaPor(QStringLiteral("NUMNOTA"));
+    QCOMPARE(notas(s), (QStringList{"12", "123"}));
+    // A supplier's name that names nothing is said.
+    auto* f = s->findChild<kit::LookupCombo*>(QStringLiteral("edit_fornecedor"));
+    f->lineEdit()->setText(QStringLiteral("NINGUEM"));
+    s->Consultar();
+    QCOMPARE(messages_->texts(), QStringList{"FORNECEDOR \"NINGUEM\" não está cadastrado(a)!"});
+    QCOMPARE(notas(s), (QStringList{"12", "123"}));
 }
 
 void TstContasAvisos::schedule_data() {
@@ -479,6 +500,7 @@ void TstContasAvisos::noticeDeletions() {
     auto* s = abreTela<TFrmCadAviso>(*main_, "Manutencao_de_Avisos");
     QVERIFY(s);
     QCOMPARE(s->windowTitle(), QStringLiteral("Manutenção de Avisos"));
+    QVERIFY(s->parentWidget()->isMaximized());
     QVERIFY(s->temAvisos());
     QAction* a = nullptr;
     for (QAction* x : s->grade()->actions())

@@ -47,7 +47,7 @@ std::unique_ptr<kit::report::Report> TFrmImpSolicitacaodiarias::monta(const Dado
     if (!empresa.foto.isNull())
         b.picture(empresa.foto, 0, 0, 20, 20).name(QStringLiteral("FOTO")).keepAspect();
     b.label(empresa.nome, 24, 2)
-        .name(QStringLiteral("qr_empresa"))
+        .name(QStringLiteral("NOME"))
         .font(kTahoma, 14, true)
         .width(kLargura - 24)
         .shrinkToFit(9);

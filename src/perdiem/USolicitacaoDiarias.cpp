@@ -220,7 +220,7 @@ void TFrmSolicitacaoDiarias::Novo() {
 TFrmImpSolicitacaodiarias::Textos TFrmSolicitacaoDiarias::textos() const {
     const DadosEmpresa empresa = DadosEmpresa::de(ctx_.tb_Empresa());
     const auto formata = [](const kit::MoneyEdit* m) {
-        return m->value() ? m->value()->format(QStringLiteral("#,##0.00")) : QString();
+        return m->value().value_or(Money()).format(QStringLiteral("#,##0.00"));
     };
     TFrmImpSolicitacaodiarias::Textos t;
     t.qr_unidadereq = unidade_->text();
@@ -276,8 +276,11 @@ bool TFrmSolicitacaoDiarias::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
+    // Entering the memo (not the window coming back, nor a popup closing over it).
     if (event->type() == QEvent::FocusIn && w == descricao_) {
-        propoeDescricao();
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            propoeDescricao();
         return false;
     }
     if (event->type() == QEvent::KeyPress) {

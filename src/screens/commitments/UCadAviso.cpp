@@ -41,6 +41,8 @@ TFrmManutencao::Definition aviso() {
 TFrmCadAviso::TFrmCadAviso(Contexto& contexto, QWidget* parent)
     : TFrmManutencao(contexto, aviso(), nullptr, parent) {
     setProperty("topicoAjuda", 700);
+    setProperty("abreMaximizada", true);
+    dataSet().setObjectName(QStringLiteral("Tb_Aviso"));
     kit::DataGrid* g = grade();
     g->setContextMenuPolicy(Qt::ActionsContextMenu);
     const struct {
@@ -77,13 +79,9 @@ TFrmCadAviso::TFrmCadAviso(Contexto& contexto, QWidget* parent)
     });
     // F5 shows the edit page first, then edits the notice.
     estado().setKeyAction(Qt::Key_F5, [this] {
-        if (dataSet().isEmpty()) {
-            Alterar();  // says the list is empty
-            return;
-        }
         mostraCadastro();
         if (cadastroVisivel())
-            Alterar();
+            Alterar();  // with no notice, says so
     });
     mostraConsulta();
 }
@@ -196,7 +194,7 @@ TFrmAvisoAtraso::TFrmAvisoAtraso(Contexto& contexto, QWidget* parent) : QDialog(
     linha->addStretch();
     linha->addWidget(sair);
     root->addLayout(linha);
-    resize(1000, 420);
+    setFixedSize(1000, 420);
     qApp->installEventFilter(this);
     grade_->setFocus();
 }

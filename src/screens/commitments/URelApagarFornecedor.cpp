@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/U_Biblioteca.h"
@@ -80,7 +81,16 @@ TFrmRelApagarFornecedor::TFrmRelApagarFornecedor(Contexto& contexto, QWidget* pa
     monta();
     qApp->installEventFilter(this);
     Consultar();
-    kit::EditState::placeFocus(this, fornecedor_);
+    // Whenever the window is activated (not on coming back from its own dialogs), the
+    // supplier box.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (agora && isAncestorOf(agora) &&
+            (!antes ||
+             (antes != this && !isAncestorOf(antes) && !qobject_cast<QDialog*>(antes->window()))) &&
+            agora != fornecedor_->lineEdit())
+            kit::EditState::placeFocus(this, fornecedor_);
+    });
+    QTimer::singleShot(0, this, [this] { kit::EditState::placeFocus(this, fornecedor_); });
 }
 
 TFrmRelApagarFornecedor::~TFrmRelApagarFornecedor() {
@@ -232,7 +242,8 @@ void TFrmRelApagarFornecedor::ordenaPor(const QString& field) {
     for (const Coluna& c : kColunas)
         if (field == QLatin1String(c.field)) {
             ordem_ = QString::fromLatin1(c.ordem) + QStringLiteral(", N.CDNOTAS");
-            Consultar();
+            // The same criteria as the rows shown, whatever the boxes hold since.
+            releLista();
             return;
         }
     kit::messages().warning(QStringLiteral("Não é possível ordenar por esta Coluna!"));
@@ -248,6 +259,16 @@ void TFrmRelApagarFornecedor::Consultar() {
             kit::EditState::placeFocus(this, d);
             return;
         }
+    // A name that names nothing is said, rather than quietly listing everything.
+    for (kit::LookupCombo* c : {fornecedor_, secretaria_})
+        if (c->value().isNull() && !c->text().trimmed().isEmpty()) {
+            kit::messages().warning(QStringLiteral("%1 \"%2\" não está cadastrado(a)!")
+                                        .arg(c == fornecedor_ ? QStringLiteral("FORNECEDOR")
+                                                              : QStringLiteral("SECRETARIA"),
+                                             c->text().trimmed()));
+            kit::EditState::placeFocus(this, c);
+            return;
+        }
     // The criteria as they are now, applied to every invoice with an open balance.
     const QDate de = inicial_->date(), ate = final_->date(), pgto = dataPgto_->date();
     const QVariant fornecedor =
@@ -258,20 +279,10 @@ void TFrmRelApagarFornecedor::Consultar() {
     const Money limite = ateValor_->value().value_or(Money());
     const bool parcelado = parcelado_->isChecked(), agendadas = agendadas_->isChecked(),
                semEmpenho = semEmpenho_->isChecked();
-    lista_->close();
-    lista_->setFiltered(false);
-    lista_->setSql(sql());
-    try {
-        lista_->open();
-    } catch (const fb::Error& e) {
-        ctx_.MostraErroBanco(e);
-        totaliza();
-        return;
-    }
     const auto mesmo = [](const QVariant& a, const QVariant& b) {
         return !vazio(a) && a.toLongLong() == b.toLongLong();
     };
-    lista_->setFilter([=](const kit::DataSet& d) {
+    criterios_ = [=](const kit::DataSet& d) {
         const QDate dt = d.value(QStringLiteral("DTNOTA")).toDate();
         if (de.isValid() && !(dt.isValid() && dt >= de))
             return false;
@@ -298,8 +309,24 @@ void TFrmRelApagarFornecedor::Consultar() {
         if (semEmpenho && d.isNull(QStringLiteral("CDEMPENHO")))
             return false;
         return true;
-    });
-    lista_->setFiltered(true);
+    };
+    fornecedorConsultado_ = fornecedor_->text().trimmed();
+    releLista();
+}
+
+void TFrmRelApagarFornecedor::releLista() {
+    lista_->close();
+    lista_->setFiltered(false);
+    lista_->setSql(sql());
+    try {
+        lista_->open();
+    } catch (const fb::Error& e) {
+        ctx_.MostraErroBanco(e);
+    }
+    if (lista_->isActive() && criterios_) {
+        lista_->setFilter(criterios_);
+        lista_->setFiltered(true);
+    }
     totaliza();
     atualizaMenu();
 }
@@ -323,7 +350,7 @@ void TFrmRelApagarFornecedor::AgendarPagamento() {
         return;
     TFrmEscolheContasApagar dialogo(ctx_, *lista_, this);
     kit::showModal(dialogo);
-    Consultar();
+    releLista();
     kit::EditState::placeFocus(this, grade_);
 }
 
@@ -353,7 +380,7 @@ void TFrmRelApagarFornecedor::RetirarDoAgendamento() {
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);
     }
-    Consultar();
+    releLista();
     kit::EditState::placeFocus(this, grade_);
 }
 
@@ -366,7 +393,7 @@ void TFrmRelApagarFornecedor::Imprimir() {
     TFRMImpContasApagar::Textos t;
     t.inicial = inicial_->isEmpty() ? QString() : inicial_->text();
     t.final_ = final_->isEmpty() ? QString() : final_->text();
-    t.fornecedor = QStringLiteral(" FORNECEDOR: ") + fornecedor_->text().trimmed();
+    t.fornecedor = QStringLiteral(" FORNECEDOR: ") + fornecedorConsultado_;
     t.saldo = saldo_->text();
     const auto r = TFRMImpContasApagar::monta(DadosEmpresa::de(ctx_.tb_Empresa()), *lista_, t);
     kit::report::printService().preview(*r, this);
@@ -650,7 +677,7 @@ std::unique_ptr<kit::report::Report> TFRMImpContasApagar::monta(const DadosEmpre
                 QStringLiteral("#,##0.00")),
          Coluna(QStringLiteral("HISTORICO"), QStringLiteral("HISTORICO"), 107, 55),
          Coluna(QStringLiteral("SECRETARIA"), QStringLiteral("SECRETARIA"), 163, 35)},
-        false);
+        true);
     padrao::montaResumo(*r, QVector<padrao::Total>{{QStringLiteral("SALDO A PAGAR:"), t.saldo,
                                                     QStringLiteral("QRLB_SALDO")}});
     return r;

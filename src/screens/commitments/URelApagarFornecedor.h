@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "data/contexto.h"
@@ -48,6 +49,8 @@ protected:
 
 private:
     void monta();
+    // Reads the list again under the criteria of the last "Consultar".
+    void releLista();
     void totaliza();
     void atualizaMenu();
     QString sql() const;
@@ -56,6 +59,8 @@ private:
     std::unique_ptr<kit::DataSet> lista_;
     std::unique_ptr<kit::DataSet> fornecedores_, secretarias_;
     QString ordem_ = QStringLiteral("N.DTNOTA, N.NUMNOTA");
+    std::function<bool(const kit::DataSet&)> criterios_;
+    QString fornecedorConsultado_;
     kit::LookupCombo* fornecedor_ = nullptr;
     kit::LookupCombo* secretaria_ = nullptr;
     QLineEdit* numNota_ = nullptr;
