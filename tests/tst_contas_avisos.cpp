@@ -381,6 +381,16 @@ void TstContasAvisos::unscheduleRemovesEveryCheque() {
     QCOMPARE(messages_->texts(), QStringList{"Remover do Agendamento "});
     QCOMPARE(messages_->messages.back().kind, kit::MessageService::Kind::Warning);
     QCOMPARE(cheques(12), 2);
+    // The printed cheque is said before it goes (No keeps everything).
+    messages_->clear();
+    messages_->answer(true);
+    messages_->answer(false);
+    s->acao("RetirardoAgendamento")->trigger();
+    QCOMPARE(messages_->texts().size(), 2);
+    QVERIFY(messages_->texts().last().startsWith(
+        QStringLiteral("O cheque nº 0 desta nota já foi impresso")));
+    QVERIFY(messages_->messages.back().defaultNo);
+    QCOMPARE(cheques(12), 2);
     s->acao("RetirardoAgendamento")->trigger();
     QCOMPARE(cheques(12), 0);
     QCOMPARE(nota(12, "AGENDADA").toString(), QStringLiteral("N"));

@@ -253,9 +253,12 @@ void TstDiarias::printedForm() {
 }
 
 void TstDiarias::refusals() {
-    box<kit::MoneyEdit>("EDIT_VALORRECIBO")->setValue(std::nullopt);
-    QTest::mouseClick(box<QPushButton>("IMPRIMIR"), Qt::LeftButton);
-    QCOMPARE(messages_->texts(), QStringList{"Valor do Recibo Inválido "});
+    for (const std::optional<Money>& v : {std::optional<Money>(), std::optional<Money>(Money())}) {
+        messages_->clear();
+        box<kit::MoneyEdit>("EDIT_VALORRECIBO")->setValue(v);
+        QTest::mouseClick(box<QPushButton>("IMPRIMIR"), Qt::LeftButton);
+        QCOMPARE(messages_->texts(), QStringList{"Valor do Recibo Inválido "});
+    }
     QVERIFY(printer_->previews.empty());
     // Letters in an amount never reach it: the box takes only what an amount has.
     messages_->clear();

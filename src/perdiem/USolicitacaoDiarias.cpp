@@ -101,6 +101,10 @@ void TFrmSolicitacaoDiarias::monta() {
     campo(r, 0, 0, QStringLiteral("DESCRIÇÃO"), descricao_, "Memo1", 3);
     valorRecibo_ = new kit::MoneyEdit(recibo);
     campo(r, 0, 3, QStringLiteral("VALOR"), valorRecibo_, "EDIT_VALORRECIBO");
+    // The description takes the width; the amount, what an amount needs.
+    for (int c = 0; c < 3; ++c) r->setColumnStretch(c, 1);
+    valorRecibo_->setMaximumWidth(valorRecibo_->sizeHint().width());
+    r->setAlignment(valorRecibo_, Qt::AlignTop);
     nome_ = texto(50);
     campo(r, 1, 0, QStringLiteral("NOME"), nome_, "EDIT_NOME", 2);
     endereco_ = texto(60);
@@ -262,7 +266,8 @@ TFrmImpSolicitacaodiarias::Textos TFrmSolicitacaoDiarias::textos() const {
 void TFrmSolicitacaoDiarias::Imprimir() {
     if (!valorRecibo_->commit())
         return;
-    if (!valorRecibo_->value()) {
+    // No amount, or none at all: a receipt for nothing is not printed.
+    if (!valorRecibo_->value() || *valorRecibo_->value() <= Money()) {
         kit::messages().information(QStringLiteral("Valor do Recibo Inválido "));
         kit::EditState::placeFocus(this, valorRecibo_);
         return;

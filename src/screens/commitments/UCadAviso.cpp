@@ -32,7 +32,7 @@ TFrmManutencao::Definition aviso() {
                 {"DESCRIÇÃO", "DESCRICAO", Kind::Text},
                 {"VALOR", "VALOR", Kind::Money}};
     d.focusColumn = QStringLiteral("DATA");
-    d.requiredList = QStringLiteral("(Data, Descrição)");
+    d.requiredList = QStringLiteral("Data, Descrição");
     return d;
 }
 
@@ -43,6 +43,9 @@ TFrmCadAviso::TFrmCadAviso(Contexto& contexto, QWidget* parent)
     setProperty("topicoAjuda", 700);
     setProperty("abreMaximizada", true);
     dataSet().setObjectName(QStringLiteral("Tb_Aviso"));
+    // The notice's text whole in its box.
+    if (QWidget* texto = editor(QStringLiteral("DESCRICAO")))
+        texto->setMinimumWidth(texto->fontMetrics().averageCharWidth() * 72);
     kit::DataGrid* g = grade();
     g->setContextMenuPolicy(Qt::ActionsContextMenu);
     const struct {

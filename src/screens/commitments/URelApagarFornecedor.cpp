@@ -259,6 +259,13 @@ void TFrmRelApagarFornecedor::Consultar() {
             kit::EditState::placeFocus(this, d);
             return;
         }
+    if (inicial_->date().isValid() && final_->date().isValid() &&
+        final_->date() < inicial_->date()) {
+        kit::messages().warning(
+            QStringLiteral("A DATA FINAL não pode ser anterior à DATA INICIAL!"));
+        kit::EditState::placeFocus(this, final_);
+        return;
+    }
     // A name that names nothing is said, rather than quietly listing everything.
     for (kit::LookupCombo* c : {fornecedor_, secretaria_})
         if (c->value().isNull() && !c->text().trimmed().isEmpty()) {
@@ -361,6 +368,24 @@ void TFrmRelApagarFornecedor::RetirarDoAgendamento() {
                              QStringLiteral("Remover do Agendamento ")))
         return;
     const QVariant cdNotas = lista_->value(QStringLiteral("CDNOTAS"));
+    // A cheque of the invoice already printed goes too: said first.
+    const QVariant impresso = [&]() -> QVariant {
+        try {
+            return ctx_.DB_ZEL().value(
+                QStringLiteral("SELECT FIRST 1 COALESCE(NUMCHEQUE, 0) FROM CHEQUE WHERE CDNOTAS = "
+                               ":PCDNOTAS AND IMPRESSO = 'S'"),
+                {{QStringLiteral("PCDNOTAS"), cdNotas}});
+        } catch (const fb::Error&) {
+            return QVariant();
+        }
+    }();
+    if (!impresso.isNull() &&
+        !kit::messages().ask(kit::MessageService::Kind::Warning,
+                             QStringLiteral("O cheque nº %1 desta nota já foi impresso. Removê-lo "
+                                            "do agendamento assim mesmo?")
+                                 .arg(impresso.toString()),
+                             true))
+        return;
     // The mark and the invoice's cheque rows go together, or nothing changes.
     try {
         ctx_.DB_ZEL().write([&](fb::Transaction& tr) {
@@ -675,8 +700,8 @@ std::unique_ptr<kit::report::Report> TFRMImpContasApagar::monta(const DadosEmpre
          Coluna(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 37, 45),
          Coluna(QStringLiteral("VALOR A PAGAR"), QStringLiteral("SALDO"), 83, 23, Align::Right,
                 QStringLiteral("#,##0.00")),
-         Coluna(QStringLiteral("HISTORICO"), QStringLiteral("HISTORICO"), 107, 55),
-         Coluna(QStringLiteral("SECRETARIA"), QStringLiteral("SECRETARIA"), 163, 35)},
+         Coluna(QStringLiteral("HISTORICO"), QStringLiteral("HISTORICO"), 107, 47),
+         Coluna(QStringLiteral("SECRETARIA"), QStringLiteral("SECRETARIA"), 155, 43)},
         true);
     padrao::montaResumo(*r, QVector<padrao::Total>{{QStringLiteral("SALDO A PAGAR:"), t.saldo,
                                                     QStringLiteral("QRLB_SALDO")}});
