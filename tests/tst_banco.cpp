@@ -10,6 +10,7 @@
 #include "data/conexao.h"
 #include "data/criacao.h"
 #include "data/schema.h"
+#include "data/senha.h"
 #include "kit/db/database.h"
 #include "testdb.h"
 
@@ -425,11 +426,18 @@ void TstBanco::upgradeRefusedForContractsWithoutModality() {
                            "CDMODALIDADE = 9"));
         tr.commit();
     }
+    QCOMPARE(fb::queryValue(*c, QStringLiteral("SELECT SENHA FROM USUARIO")).toString(),
+             QStringLiteral("ADMIN"));
     QCOMPARE(data::upgradeSchema(*c), 1);
     QCOMPARE(data::databaseVersion(*c), data::programSchemaVersion());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE "
                                   "RDB$CONSTRAINT_NAME = 'FK_CONTRATO_MODALIDADE'")),
              1);
+    // The plain password of that version is now its hash, and still the same password.
+    const QString guardada =
+        fb::queryValue(*c, QStringLiteral("SELECT SENHA FROM USUARIO")).toString();
+    QVERIFY(senha::ehHash(guardada));
+    QVERIFY(senha::confere(guardada, QStringLiteral("ADMIN")));
     // A modality in use can no longer be deleted.
     try {
         fb::Transaction tr(*c);

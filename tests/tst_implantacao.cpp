@@ -7,12 +7,14 @@
 #include <QProcess>
 #include <QUuid>
 #include <QtTest>
+
 #include <cerrno>
 #include <csignal>
 
 #include "data/conexao.h"
 #include "data/criacao.h"
 #include "data/schema.h"
+#include "data/senha.h"
 #include "kit/db/database.h"
 #include "testdb.h"
 
@@ -240,9 +242,12 @@ void TstImplantacao::programUserOnServer() {
     QVERIFY_DB(QCOMPARE(
         db.value(QStringLiteral("SELECT SALDOATUAL FROM SALDOCAIXA")).value<kit::Money>().cents(),
         1250));
-    QCOMPARE(
-        db.value(QStringLiteral("SELECT LOGIN FROM USUARIO WHERE SENHA = 'PRIMEIRA'")).toString(),
-        QStringLiteral("ADMIN"));
+    // The administrator's password is kept as its hash, never as typed.
+    const QString guardada =
+        db.value(QStringLiteral("SELECT SENHA FROM USUARIO WHERE LOGIN = 'ADMIN'")).toString();
+    QVERIFY(guardada != QStringLiteral("PRIMEIRA"));
+    QVERIFY(senha::confere(guardada, QStringLiteral("PRIMEIRA")));
+    QVERIFY(!senha::confere(guardada, QStringLiteral("primeira")));
     // The register of printed cheques: a print written and voided; a delete refused in
     // the register's own words (the program may raise its exception).
     QVERIFY_DB(db.execute(QStringLiteral(
@@ -495,12 +500,16 @@ void TstImplantacao::firstAdministratorPassword() {
     const QString stored =
         fb::queryValue(c, QStringLiteral("SELECT SENHA FROM USUARIO WHERE LOGIN = 'ADMIN'"))
             .toString();
+    // Kept as its hash: the password is what logs in, never what is stored.
+    QVERIFY(senha::ehHash(stored));
     if (expected.isEmpty()) {
-        QCOMPARE(stored.size(), 8);
-        QVERIFY(stored != QLatin1String(data::kDemoAdminPassword));
-        QVERIFY2(printed.contains(QStringLiteral("senha ") + stored), qPrintable(printed));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("senha (\\S{8})")).match(printed);
+        QVERIFY2(m.hasMatch(), qPrintable(printed));
+        QVERIFY(m.captured(1) != QLatin1String(data::kDemoAdminPassword));
+        QVERIFY(senha::confere(stored, m.captured(1)));
     } else {
-        QCOMPARE(stored, expected);
+        QVERIFY(senha::confere(stored, expected));
     }
 }
 

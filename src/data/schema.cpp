@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "data/senha.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -41,6 +43,27 @@ QString contractsWithoutModality(fb::Connection& connection) {
 
 }  // namespace
 
+// The passwords an older database kept as typed, replaced by their hashes.
+void hashPlainPasswords(fb::Transaction& tr) {
+    QList<QPair<QVariant, QString>> plain;
+    {
+        fb::Statement s(
+            tr, QStringLiteral("SELECT CDUSUARIO, SENHA FROM USUARIO WHERE SENHA IS NOT NULL"));
+        s.execute();
+        while (s.fetch()) {
+            const QString stored = s.value(1).toString();
+            if (!senha::ehHash(stored))
+                plain.append({s.value(0), stored});
+        }
+    }
+    fb::Statement up(tr, QStringLiteral("UPDATE USUARIO SET SENHA = :S WHERE CDUSUARIO = :C"));
+    for (const auto& [cd, texto] : plain) {
+        up.bind(QStringLiteral("S"), senha::hash(texto));
+        up.bind(QStringLiteral("C"), cd);
+        up.execute();
+    }
+}
+
 const QVector<SchemaStep>& schemaSteps() {
     static const QVector<SchemaStep> steps = [] {
         initSchemaResources();
@@ -49,7 +72,8 @@ const QVector<SchemaStep>& schemaSteps() {
                                    QStringLiteral(":/schema/002-contrato-modalidade.sql"),
                                    QStringLiteral(":/schema/003-travas-nota-empenho.sql"),
                                    QStringLiteral(":/schema/004-recurso-saldos.sql"),
-                                   QStringLiteral(":/schema/005-cheques-impressos.sql")};
+                                   QStringLiteral(":/schema/005-cheques-impressos.sql"),
+                                   QStringLiteral(":/schema/006-senhas.sql")};
         int version = 0;
         for (const QString& name : files) {
             QFile f(name);
@@ -59,6 +83,8 @@ const QVector<SchemaStep>& schemaSteps() {
         }
         s[0].separateCommits = true;  // creates the tables, then the code that uses them
         s[1].precheck = contractsWithoutModality;
+        s[5].separateCommits = true;  // the wider column, then the hashes written into it
+        s[5].after = hashPlainPasswords;
         return s;
     }();
     return steps;
@@ -140,6 +166,8 @@ void runStep(fb::Connection& connection, const SchemaStep& step) {
     }
     std::unique_ptr<fb::Transaction> own;
     fb::Transaction& tr = whole ? *whole : *(own = std::make_unique<fb::Transaction>(connection));
+    if (step.after)
+        step.after(tr);
     fb::Statement s(tr,
                     QStringLiteral("INSERT INTO VERSAOBD (VERSAO, DTATUALIZACAO) VALUES (:V, :T)"));
     s.bind(QStringLiteral("V"), step.version);
@@ -211,6 +239,15 @@ int upgradeSchema(fb::Connection& connection, const QVector<SchemaStep>& steps) 
 }
 
 void insertBaseRows(fb::Connection& connection, const QString& adminPassword) {
+    // A database of a version before the hashes keeps the password as that version did
+    // (its upgrade hashes it).
+    const int room =
+        fb::queryValue(connection,
+                       QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                      "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                      "WHERE RF.RDB$RELATION_NAME = 'USUARIO' AND "
+                                      "RF.RDB$FIELD_NAME = 'SENHA'"))
+            .toInt();
     fb::Transaction tr(connection);
     tr.executeImmediate(QStringLiteral(
         "INSERT INTO GERAL (CDGERAL, ATIVABKPAUTO, DIAS_AVISAVENC) VALUES (1, 'N', 15)"));
@@ -220,7 +257,8 @@ void insertBaseRows(fb::Connection& connection, const QString& adminPassword) {
         tr, QStringLiteral("INSERT INTO USUARIO (CDUSUARIO, CDGRUPO, NOME, LOGIN, SENHA, MARTER, "
                            "HABILITADO, SETOR, VEAVISO, ALTERAEMP_LICITACAO) VALUES (1, 1, "
                            "'ADMINISTRADOR', 'ADMIN', :SENHA, 'S', 'S', 'TESOURARIA', 'S', 'S')"));
-    admin.bind(QStringLiteral("SENHA"), adminPassword);
+    admin.bind(QStringLiteral("SENHA"),
+               room >= senha::kTamanho ? senha::hash(adminPassword) : adminPassword);
     admin.execute();
     tr.commit();
 }

@@ -22,6 +22,9 @@ struct SchemaStep {
     // Each statement commits on its own (a step that creates objects and then uses
     // them); otherwise the whole step, with its version row, is one transaction.
     bool separateCommits = false;
+    // Work of the program's own after the script, in the transaction of the step's
+    // version row (data only the program can compute, such as password hashes).
+    std::function<void(fb::Transaction&)> after = {};
 };
 
 // The steps this program knows, from an empty database to its own version.
