@@ -209,6 +209,39 @@ int panelWidth(const QLabel* label, int atLeast) {
 
 }  // namespace
 
+QVector<EntradaMenu> PercursoDoMenu() {
+    QVector<EntradaMenu> out;
+    const std::function<void(const char*, int)> filhos = [&](const char* pai, int nivel) {
+        if (nivel > 2)
+            return;
+        for (const MenuEntry& e : kMenu) {
+            const bool mesmoPai = pai ? (e.parent && qstrcmp(e.parent, pai) == 0) : !e.parent;
+            if (!mesmoPai || qstrcmp(e.caption, "-") == 0)
+                continue;
+            out.append({QString::fromLatin1(e.name), nivel});
+            filhos(e.name, nivel + 1);
+        }
+    };
+    filhos(nullptr, 0);
+    return out;
+}
+
+void AplicaDireitosMenu(QWidget& janela, bool master, const QHash<QString, QString>& direitos) {
+    if (direitos.isEmpty())
+        return;
+    QHash<QString, QAction*> acoes;
+    for (QAction* a : janela.findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            acoes.insert(a->objectName(), a);
+    for (const EntradaMenu& e : PercursoDoMenu()) {
+        const auto it = direitos.constFind(e.nome);
+        if (it == direitos.constEnd())
+            continue;
+        if (QAction* a = acoes.value(e.nome))
+            a->setVisible(master || it.value() == QLatin1String("S"));
+    }
+}
+
 QString TextoErroGeral(const QString& message) {
     return message + QStringLiteral("\n\n") + QStringLiteral("   Suporte técnico: ") +
            QStringLiteral("\n") +

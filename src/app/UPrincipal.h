@@ -101,6 +101,20 @@ private:
     QHash<QString, QAction*> actions_;
 };
 
+// The entries of the main menu down to three levels, separators left out, in the
+// order the rights screens walk them: each top entry, right after it its sub-entries,
+// right after each of those its own (level 0, 1, 2).
+struct EntradaMenu {
+    QString nome;  // the component name (the action's objectName)
+    int nivel;
+};
+QVector<EntradaMenu> PercursoDoMenu();
+
+// The rights of a group on the menu of a main window: with no rows nothing changes;
+// otherwise each entry with a row is shown when its VISIVEL is "S" (always, for a
+// master user). Hiding a top entry hides its whole submenu.
+void AplicaDireitosMenu(QWidget& janela, bool master, const QHash<QString, QString>& direitos);
+
 // The main window while the program runs (cleared when it closes).
 inline TFrmPrincipal* FrmPrincipal = nullptr;
 

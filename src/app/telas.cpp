@@ -1,6 +1,7 @@
 #include "app/telas.h"
 
 #include "analyses/UPanoramico.h"
+#include "app/UControleAcesso.h"
 #include "app/UPrincipal.h"
 #include "perdiem/USolicitacaoDiarias.h"
 #include "reports/URelConsultaSaldoRecurso.h"
@@ -62,6 +63,12 @@ void RegistraTelas(TFrmPrincipal& main) {
                         child<TFrmCadEmpenho>());
     main.registerScreen(QStringLiteral("Manutencao_de_Notas"), Kind::Child, child<TFrmCadNota>());
     main.registerScreen(QStringLiteral("Manutencao_de_Avisos"), Kind::Child, child<TFrmCadAviso>());
+    main.registerScreen(QStringLiteral("Manutencao_de_Grupos"), Kind::Child,
+                        child<TFrmCadGrupoUsuario>());
+    main.registerScreen(QStringLiteral("Manutencao_de_Usuarios"), Kind::Child,
+                        child<TFrmCadUsuario>());
+    main.registerScreen(QStringLiteral("Configura_Acesso_usuario"), Kind::Child,
+                        child<TFrmConfiguraAcesso>());
     main.registerScreen(QStringLiteral("ContasaPagar1"), Kind::Child,
                         child<TFrmRelApagarFornecedor>());
     main.registerScreen(QStringLiteral("Solicitacao_de_Diarias"), Kind::Child,
