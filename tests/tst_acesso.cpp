@@ -117,6 +117,12 @@ void TstAcesso::usersAndPasswords() {
     grupo->dialogHook = [](kit::LookupDialog& d) { return d.locate(QStringLiteral("ADMIN")); };
     QVERIFY(grupo->showDialog());
     QTest::keyClicks(s->editor(QStringLiteral("LOGIN")), QStringLiteral("maria"));
+    // Enter from LOGIN goes to SENHA, then to VÊ AVISO.
+    s->editor(QStringLiteral("LOGIN"))->setFocus();
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->caixaSenha());
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->editor(QStringLiteral("VEAVISO")));
     // No password: refused, the focus on the name.
     key(Qt::Key_F7);
     QCOMPARE(messages_->texts(), QStringList{"Peencha os campos! ((Nome, Grupo, Login, Senha))"});
@@ -130,6 +136,11 @@ void TstAcesso::usersAndPasswords() {
         db_->value(QStringLiteral("SELECT SENHA FROM USUARIO WHERE LOGIN = 'MARIA'")).toString();
     QVERIFY(senha::ehHash(guardada));
     QVERIFY(senha::confere(guardada, QStringLiteral("C'OFRE\"1")));
+    QVERIFY(s->caixaSenha()->text().isEmpty());
+    // A password typed and then cancelled is gone before the next user.
+    s->Alterar();
+    QTest::keyClicks(s->caixaSenha(), QStringLiteral("outra"));
+    key(Qt::Key_F8);
     QVERIFY(s->caixaSenha()->text().isEmpty());
     // A change without a password keeps it; the box never shows it.
     QVERIFY(s->dataSet().locate(QStringLiteral("LOGIN"), QStringLiteral("MARIA")));

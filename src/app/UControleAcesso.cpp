@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,7 +38,6 @@ TFrmManutencao::Definition grupos() {
     d.fields = {codigo, {"DESCRIÇÃO DO GRUPO", "DESCRICAO", Kind::Text}};
     d.requiredColumn = QStringLiteral("DESCRICAO");
     d.requiredList = QString();
-    d.gridEdits = true;
     return d;
 }
 
@@ -87,6 +88,7 @@ TFrmManutencao::Definition usuarios() {
 TFrmCadGrupoUsuario::TFrmCadGrupoUsuario(Contexto& contexto, QWidget* parent)
     : TFrmManutencao(contexto, grupos(), nullptr, parent) {
     dataSet().setObjectName(QStringLiteral("Tb_Grupos"));
+    grade()->setObjectName(QStringLiteral("DBGrid2"));
     usuarios_ = std::make_unique<kit::DataSet>(&contexto.DB_ZEL());
     usuarios_->setObjectName(QStringLiteral("TB_Usuarios"));
     usuarios_->setSql(QStringLiteral("SELECT * FROM USUARIO"));
@@ -200,6 +202,7 @@ TFrmCadUsuario::TFrmCadUsuario(Contexto& contexto, QWidget* parent)
     senha_ = new kit::TextEdit(30, true, this);
     senha_->setObjectName(QStringLiteral("edit_SENHA"));
     senha_->setEchoMode(QLineEdit::Password);
+    senha_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
     senha_->setToolTip(QStringLiteral("Usada somente quando o usuário for entrar no sistema"));
     senha_->setAccessibleName(QStringLiteral("SENHA"));
     senha_->setPlaceholderText(QStringLiteral("(sem alteração)"));
@@ -210,9 +213,17 @@ TFrmCadUsuario::TFrmCadUsuario(Contexto& contexto, QWidget* parent)
     ll->addWidget(rotulo);
     ll->addWidget(senha_);
     poeAoLado(QStringLiteral("LOGIN"), linha);
+    // Between LOGIN and VÊ AVISO for Tab and Enter.
+    QWidget::setTabOrder(editor(QStringLiteral("LOGIN")), senha_);
+    QWidget::setTabOrder(senha_, editor(QStringLiteral("VEAVISO")));
     senha_->setEnabled(false);
-    connect(&dataSet(), &kit::DataSet::stateChanged, this,
-            [this] { senha_->setEnabled(dataSet().isEditing()); });
+    // Only while a user is typed in; whatever ended that (saved, cancelled, refused),
+    // a password typed is gone with it.
+    connect(&dataSet(), &kit::DataSet::stateChanged, this, [this] {
+        senha_->setEnabled(dataSet().isEditing());
+        if (!dataSet().isEditing())
+            senha_->clear();
+    });
     mostraConsulta();
 }
 
@@ -235,8 +246,15 @@ bool TFrmCadUsuario::podeGravar() {
 }
 
 void TFrmCadUsuario::gravaValoresExtras() {
-    if (!senha_->text().isEmpty())
+    if (senha_->text().isEmpty())
+        return;
+    try {
         dataSet().setValue(QStringLiteral("SENHA"), senha::hash(senha_->text()));
+    } catch (const std::runtime_error&) {
+        throw kit::DataSetError(
+            QStringLiteral("Não há memória para guardar a senha. Feche outros programas e grave de "
+                           "novo."));
+    }
 }
 
 void TFrmCadUsuario::depoisDeGravar() {
@@ -286,7 +304,7 @@ TFrmConfiguraAcesso::TFrmConfiguraAcesso(Contexto& contexto, QWidget* parent)
     connect(gravar_, &QPushButton::clicked, this, &TFrmConfiguraAcesso::Gravar);
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
     connect(grupo_, &kit::LookupCombo::dialogClosed, this, [this](bool escolhido) {
-        if (escolhido)
+        if (escolhido && grupo_->value() != escolhido_)
             escolheuGrupo();
     });
     connect(grupo_, &kit::LookupCombo::typedChoice, this, [this] {
@@ -321,21 +339,22 @@ void TFrmConfiguraAcesso::ativada() {
 }
 
 void TFrmConfiguraAcesso::escolheuGrupo() {
-    escolhido_ = grupo_->value();
-    if (escolhido_.isNull())
+    const QVariant grupo = grupo_->value();
+    if (grupo.isNull())
         return;
     QHash<QString, QString> direitos;
     try {
         fb::Transaction tr(ctx_.DB_ZEL().connection(), fb::Transaction::Access::ReadOnly);
         fb::Statement st(
             tr, QStringLiteral("SELECT MENU, VISIVEL FROM CONFIGACESSO WHERE CDGRUPO = :G"));
-        st.bind(QStringLiteral("G"), escolhido_);
+        st.bind(QStringLiteral("G"), grupo);
         st.execute();
         while (st.fetch()) direitos.insert(st.value(0).toString(), st.value(1).toString());
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);
         return;
     }
+    escolhido_ = grupo;
     gravar_->setEnabled(true);
     rotulo_->setText(QStringLiteral("Grupo Selecionado : ") + escolhido_.toString());
     lista_->clear();
