@@ -190,7 +190,9 @@ void TstAcesso::rightsScreen() {
     QCOMPARE(l->item(cadastros)->checkState(), Qt::Checked);
     QCOMPARE(l->item(0)->checkState(), Qt::Unchecked);  // no row: not ticked
     l->item(cadastros)->setCheckState(Qt::Unchecked);
-    QTest::mouseClick(gravar, Qt::LeftButton);
+    // Enter on "&Gravar" presses it.
+    gravar->setFocus();
+    QTest::keyClick(gravar, Qt::Key_Return);
     QCOMPARE(messages_->texts(), QStringList{"Suas configurações foram salvas com sucesso !!!"});
     QCOMPARE(db_->value(QStringLiteral("SELECT VISIVEL FROM CONFIGACESSO WHERE CDGRUPO = 1 AND "
                                        "MENU = 'Cadastros_Base'"))
@@ -198,6 +200,12 @@ void TstAcesso::rightsScreen() {
              QStringLiteral("N"));
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM CONFIGACESSO WHERE CDGRUPO = 1")),
              PercursoDoMenu().size());
+    // Another window of the program, then back: the list is emptied, nothing to save.
+    QVERIFY(abreTela<TFrmCadGrupoUsuario>(*main_, "Manutencao_de_Grupos"));
+    QCOMPARE(l->count(), PercursoDoMenu().size());
+    main_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s->parentWidget()));
+    QCOMPARE(l->count(), 0);
+    QVERIFY(!gravar->isEnabled());
 }
 
 void TstAcesso::rightsOnTheMenu_data() {

@@ -391,11 +391,7 @@ void TstAnalises::cleanup() {
 }
 
 void TstAnalises::period(TFrmPanoramico* s, const QString& de, const QString& ate) {
-    for (auto [box, text] : {std::pair{s->edit_inicial(), de}, std::pair{s->edit_final(), ate}}) {
-        box->clear();
-        box->setFocus();
-        QTest::keyClicks(box, QString(text).remove(QLatin1Char('/')));
-    }
+    digitaPeriodo(s->edit_inicial(), s->edit_final(), de, ate);
 }
 
 void TstAnalises::family_data() {

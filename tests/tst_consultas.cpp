@@ -157,11 +157,7 @@ void TstConsultas::cleanup() {
 
 void TstConsultas::period(kit::DateEdit* inicial, kit::DateEdit* final_, const QString& de,
                           const QString& ate) {
-    for (auto [box, text] : {std::pair{inicial, de}, std::pair{final_, ate}}) {
-        box->clear();
-        box->setFocus();
-        QTest::keyClicks(box, QString(text).remove(QLatin1Char('/')));
-    }
+    digitaPeriodo(inicial, final_, de, ate);
 }
 
 // ---------------------------------------------------------------- general report

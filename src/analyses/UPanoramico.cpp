@@ -339,9 +339,7 @@ QString TFrmPanoramico::rotuloEscolha() const {
 
 bool TFrmPanoramico::confereEntradas() {
     const bool comEscolha = escolha_ && !geral_;
-    const bool faltaData = inicial_->text().trimmed().isEmpty() ||
-                           final_->text().trimmed().isEmpty() || inicial_->isEmpty() ||
-                           final_->isEmpty();
+    const bool faltaData = inicial_->isEmpty() || final_->isEmpty();
     const bool faltaCodigo = comEscolha && fam_.obrigatorio && escolha_->value().isNull();
     if (faltaData || faltaCodigo) {
         kit::messages().information(fam_.mensagem);
@@ -379,9 +377,7 @@ void TFrmPanoramico::Buscar() {
     buscando_ = true;
     pivot_->switchOff();
     fatos_ = 0;
-    QVector<kit::pivot::Dimension> dims;
-    for (const Dimensao& d : fam_.dimensoes) dims.append({d.alias, d.nome, d.vazio, d.ordenada});
-    kit::pivot::FactTable fatos(dims);
+    kit::pivot::FactTable fatos(pivot_->dimensions());
     consultado_.clear();
     if (leFatos(fatos)) {
         fatos_ = fatos.size();

@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -311,16 +309,18 @@ TFrmConfiguraAcesso::TFrmConfiguraAcesso(Contexto& contexto, QWidget* parent)
         if (!grupo_->value().isNull() && grupo_->value() != escolhido_)
             escolheuGrupo();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (agora && isAncestorOf(agora) &&
-            (!antes ||
-             (antes != this && !isAncestorOf(antes) && !qobject_cast<QDialog*>(antes->window()))))
-            ativada();
-    });
+    aparencia::aoAtivar(this, [this] { ativada(); });
+    qApp->installEventFilter(this);
     grupo_->setFocus();
 }
 
+bool TFrmConfiguraAcesso::eventFilter(QObject* watched, QEvent* event) {
+    // Enter moves on, and presses the button it is on.
+    return kit::EditState::enterMovesFocus(this, watched, event, [this] { focusNextChild(); });
+}
+
 TFrmConfiguraAcesso::~TFrmConfiguraAcesso() {
+    qApp->removeEventFilter(this);
     delete grupo_;  // before the list it shows
     grupo_ = nullptr;
 }

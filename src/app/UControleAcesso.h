@@ -75,6 +75,9 @@ public:
     // The window was activated: lists read again, the list of entries emptied.
     void ativada();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Contexto& ctx_;
     std::unique_ptr<kit::DataSet> grupos_;

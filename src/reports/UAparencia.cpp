@@ -1,8 +1,12 @@
 #include "reports/UAparencia.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include "kit/report/fonts.h"
 
@@ -16,6 +20,46 @@ void tela(QWidget* w, const QString& objectName, const QString& caption) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, kFundo);
     w->setPalette(p);
+}
+
+namespace {
+
+// Waits for the screen to be shown in its frame, then follows the frame's area.
+class Ativacao : public QObject {
+public:
+    Ativacao(QWidget* tela, std::function<void()> f)
+        : QObject(tela), tela_(tela), f_(std::move(f)) {
+        tela->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != tela_ || event->type() != QEvent::Show)
+            return false;
+        auto* quadro = qobject_cast<QMdiSubWindow*>(tela_->parentWidget());
+        if (!quadro || !quadro->mdiArea())
+            return false;
+        tela_->removeEventFilter(this);
+        anterior_ = quadro->mdiArea()->activeSubWindow();
+        connect(quadro->mdiArea(), &QMdiArea::subWindowActivated, this,
+                [this, quadro](QMdiSubWindow* ativa) {
+                    if (ativa == quadro && ativa != anterior_)
+                        f_();
+                    anterior_ = ativa;
+                });
+        return false;
+    }
+
+private:
+    QWidget* tela_;
+    std::function<void()> f_;
+    QPointer<QMdiSubWindow> anterior_;
+};
+
+}  // namespace
+
+void aoAtivar(QWidget* tela, std::function<void()> f) {
+    new Ativacao(tela, std::move(f));
 }
 
 QLabel* titulo(QWidget* w, const QString& texto) {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "data/contexto.h"
@@ -26,6 +27,11 @@ void tela(QWidget* tela, const QString& objectName, const QString& caption);
 QLabel* titulo(QWidget* tela, const QString& texto);
 // Group captions in navy bold Tahoma.
 void grupo(QGroupBox* g);
+// Runs f each time the screen's frame becomes the main window's active child again
+// (from another child of the program; not when a dialog of its own closes, nor when the
+// program comes back from another one).
+void aoAtivar(QWidget* tela, std::function<void()> f);
+
 // A list read whole now; when the database cannot give it the operator is told and
 // it stays closed.
 std::unique_ptr<kit::DataSet> lista(Contexto& contexto, const QString& objectName,

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QtTest>
 
 #include "app/UPrincipal.h"
 #include "app/telas.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/widgets/editors.h"
 
 template <class Screen>
 Screen* abreTela(TFrmPrincipal& main, const char* entry) {
@@ -37,4 +39,14 @@ inline void fechaPrincipal(TFrmPrincipal*& main) {
     for (QMdiSubWindow* s : main->mdiArea()->subWindowList()) s->close();
     delete main;
     main = nullptr;
+}
+
+// Types a period into two date boxes as the operator does ("01/03/2026": the digits).
+inline void digitaPeriodo(kit::DateEdit* inicial, kit::DateEdit* final_, const QString& de,
+                          const QString& ate) {
+    for (auto [box, text] : {std::pair{inicial, de}, std::pair{final_, ate}}) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString(text).remove(QLatin1Char('/')));
+    }
 }

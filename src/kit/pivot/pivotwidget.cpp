@@ -279,9 +279,8 @@ void PivotWidget::setCaptions(const Captions& captions) {
 
 void PivotWidget::setDimensions(const QVector<Dimension>& dimensions, const Map& initial) {
     dims_ = dimensions;
-    initial_ = initial;
-    initial_.normalise(static_cast<int>(dims_.size()));
-    map_ = initial_;
+    map_ = initial;
+    map_.normalise(static_cast<int>(dims_.size()));
     cube_ = Cube(FactTable(dims_));
     on_ = false;
     rebuildBars();

@@ -86,11 +86,11 @@ public:
     explicit PivotWidget(QWidget* parent = nullptr);
     ~PivotWidget() override;
 
-    // The dimensions and the map the analysis starts with (and goes back to when the
-    // dimensions are set again).
+    // The dimensions and the map the analysis starts with.
     void setDimensions(const QVector<Dimension>& dimensions, const Map& initial);
     void setCaptions(const Captions& captions);
     const Captions& captions() const { return captions_; }
+    const QVector<Dimension>& dimensions() const { return dims_; }
     void setFixedColumnWidth(int width) { grid_->setFixedColumnWidth(width); }
 
     // The cube off: the table empties. On: built from the facts (the arrangement of
@@ -144,7 +144,7 @@ private:
 
     Captions captions_;
     QVector<Dimension> dims_;
-    Map initial_, map_;
+    Map map_;
     Cube cube_;
     bool on_ = false;
     Grid* grid_;

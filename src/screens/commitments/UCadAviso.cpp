@@ -89,8 +89,8 @@ TFrmCadAviso::TFrmCadAviso(Contexto& contexto, QWidget* parent)
     mostraConsulta();
 }
 
-bool TFrmCadAviso::temAvisos() const {
-    return const_cast<TFrmCadAviso*>(this)->dataSet().recordCount() > 0;
+bool TFrmCadAviso::temAvisos() {
+    return dataSet().recordCount() > 0;
 }
 
 void TFrmCadAviso::atualizaMenu() {

@@ -20,7 +20,7 @@ class TFrmCadAviso : public TFrmManutencao {
 public:
     explicit TFrmCadAviso(Contexto& contexto, QWidget* parent = nullptr);
     // Whether there is any notice (the login shows the screen only then).
-    bool temAvisos() const;
+    bool temAvisos();
 
     enum class Quais { Hoje, Antecedentes, Todos };
     // The deletions of the list's menu: asks, then deletes every matching notice in one

@@ -81,15 +81,8 @@ TFrmRelApagarFornecedor::TFrmRelApagarFornecedor(Contexto& contexto, QWidget* pa
     monta();
     qApp->installEventFilter(this);
     Consultar();
-    // Whenever the window is activated (not on coming back from its own dialogs), the
-    // supplier box.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (agora && isAncestorOf(agora) &&
-            (!antes ||
-             (antes != this && !isAncestorOf(antes) && !qobject_cast<QDialog*>(antes->window()))) &&
-            agora != fornecedor_->lineEdit())
-            kit::EditState::placeFocus(this, fornecedor_);
-    });
+    // The supplier box whenever the window is activated.
+    aparencia::aoAtivar(this, [this] { kit::EditState::placeFocus(this, fornecedor_); });
     QTimer::singleShot(0, this, [this] { kit::EditState::placeFocus(this, fornecedor_); });
 }
 
