@@ -11,6 +11,7 @@
 
 #include "data/conexao.h"
 #include "data/criacao.h"
+#include "data/demodata.h"
 #include "data/schema.h"
 #include "data/verificacao.h"
 
@@ -205,7 +206,9 @@ int main(int argc, char** argv) {
               << (demo ? " (com dados de demonstração)" : "") << "\n";
         if (demo)
             out() << "Administrador do programa: login " << data::kDemoAdminLogin << ", senha "
-                  << data::kDemoAdminPassword << " (demonstração).\n";
+                  << data::kDemoAdminPassword << " (demonstração).\n"
+                  << "Operador da tesouraria (menu restrito): login " << data::kDemoClerkLogin
+                  << ", senha " << data::kDemoClerkPassword << ".\n";
         else if (adminPassword.isEmpty())
             out() << "Administrador do programa: login ADMIN, senha " << used
                   << " (gerada agora; anote-a, ela não será mostrada de novo).\n";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/contexto.h"
+#include "data/menu.h"
 #include "kit/db/database.h"
 #include "kit/db/dataset.h"
 
@@ -100,15 +101,6 @@ private:
     QHash<QString, QPointer<QWidget>> shared_;
     QHash<QString, QAction*> actions_;
 };
-
-// The entries of the main menu down to three levels, separators left out, in the
-// order the rights screens walk them: each top entry, right after it its sub-entries,
-// right after each of those its own (level 0, 1, 2).
-struct EntradaMenu {
-    QString nome;  // the component name (the action's objectName)
-    int nivel;
-};
-QVector<EntradaMenu> PercursoDoMenu();
 
 // The rights of a group on the menu of a main window: with no rows nothing changes;
 // otherwise each entry with a row is shown when its VISIVEL is "S" (always, for a

@@ -115,7 +115,7 @@ int SinalDeTermino() {
 
 int ExecutaPrograma(TesourariaApplication& app,
                     const std::function<void(TFrmPrincipal&)>& registraTelas,
-                    const QString& iniPath) {
+                    const std::function<bool(TFrmPrincipal&)>& entra, const QString& iniPath) {
     handleTerminationSignals();
     const QString ini = !iniPath.isEmpty() ? iniPath
                                            : QDir(QCoreApplication::applicationDirPath())
@@ -143,40 +143,18 @@ int ExecutaPrograma(TesourariaApplication& app,
     } catch (const data::SchemaError& e) {
         return startUpError(e.message());
     }
-    // Until the login exists, the program works as the first enabled master user;
-    // without one it cannot say who posts anything, so it does not start.
-    Contexto::Usuario atual;
-    {
-        kit::DataSet usuario(&db);
-        usuario.setSql(
-            QStringLiteral("SELECT FIRST 1 CDUSUARIO, NOME, ALTERAEMP_LICITACAO FROM USUARIO "
-                           "WHERE MARTER = 'S' AND HABILITADO = 'S' ORDER BY CDUSUARIO"));
-        try {
-            usuario.open();
-        } catch (const fb::Error& e) {
-            return startUpError(data::describeDatabaseError(config.params.database, e));
-        }
-        if (usuario.isEmpty())
-            return startUpError(
-                QStringLiteral(
-                    "O banco de dados \"%1\" não tem nenhum usuário master habilitado "
-                    "(tabela USUARIO, MARTER = 'S' e HABILITADO = 'S').\n"
-                    "Sem ele o programa não tem em nome de quem gravar, e não abre.\n"
-                    "Habilite um usuário master (por exemplo com: tesouraria-admin sql %1) e "
-                    "abra o programa de novo.")
-                    .arg(config.params.database));
-        atual.codigo = usuario.value(QStringLiteral("CDUSUARIO")).toInt();
-        atual.nome = usuario.text(QStringLiteral("NOME"));
-        atual.alteraEmpLicitacao = usuario.text(QStringLiteral("ALTERAEMP_LICITACAO"));
-    }
     if (SinalDeTermino())
         return 128 + SinalDeTermino();
     QPointer<TFrmPrincipal> main = new TFrmPrincipal(db);
     main->setAttribute(Qt::WA_DeleteOnClose);
-    main->contexto().usuario = atual;
     if (registraTelas)
         registraTelas(*main);
-    main->MostraUsuarioLogado();
+    // Without a user logged in the program does not go on.
+    const bool entrou = entra && entra(*main);
+    if (!entrou || SinalDeTermino()) {
+        delete main.data();
+        return SinalDeTermino() ? 128 + SinalDeTermino() : 0;
+    }
     main->showMaximized();
     const int status = SinalDeTermino() ? 128 + SinalDeTermino() : app.exec();
     delete main.data();  // its data sets go before the connection

@@ -25,10 +25,11 @@ void BloqueiaSinaisDeTermino();
 int SinalDeTermino();
 
 // Start-up: reads the configuration (beside the executable unless iniPath names
-// one), connects, brings the database to this program's version, opens the main
-// window as the first enabled master user (until the login exists; without one it
-// refuses to start), registers the screens and runs the event loop. Messages go
-// through kit::messages() (main() installs the dialogs). Returns the exit status.
+// one), connects, brings the database to this program's version, makes the main
+// window, registers the screens, runs the automatic backup when due, asks who is at
+// the keyboard (entra: true when a user logged in; the program ends otherwise) and
+// runs the event loop. Messages go through kit::messages() (main() installs the
+// dialogs). Returns the exit status.
 int ExecutaPrograma(TesourariaApplication& app,
                     const std::function<void(TFrmPrincipal&)>& registraTelas,
-                    const QString& iniPath = {});
+                    const std::function<bool(TFrmPrincipal&)>& entra, const QString& iniPath = {});

@@ -1,3 +1,4 @@
+#include "app/ULogin.h"
 #include "app/aplicacao.h"
 #include "app/telas.h"
 #include "kit/core/messages.h"
@@ -7,5 +8,5 @@ int main(int argc, char** argv) {
     BloqueiaSinaisDeTermino();
     TesourariaApplication app(argc, argv);
     kit::setMessageService(std::make_unique<kit::DialogMessageService>());
-    return ExecutaPrograma(app, RegistraTelas);
+    return ExecutaPrograma(app, RegistraTelas, TFrm_Login::executa);
 }

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include "data/menu.h"
+#include "data/senha.h"
 #include "kit/core/money.h"
 
 // Resources of a static library are registered by hand.
@@ -561,6 +563,34 @@ void fillDemonstrationData(fb::Connection& connection, const QDate& today, quint
         QStringLiteral("ALTER SEQUENCE GEN_EMPENHO RESTART WITH %1").arg(nEmpenhos));
     tr.executeImmediate(
         QStringLiteral("ALTER SEQUENCE GEN_CONTRATO RESTART WITH %1").arg(nContratos));
+
+    // Who logs in: the administrators see the whole menu (their group has a visible
+    // right for every entry, so the rights screen shows it); the treasury clerk's group
+    // may not see access control, the backup configuration or the municipality's record.
+    Inserter(tr, QStringLiteral("GRUPO"), {QStringLiteral("CDGRUPO"), QStringLiteral("DESCRICAO")})
+        .row({2, QStringLiteral("OPERADORES DA TESOURARIA")});
+    Inserter direito(
+        tr, QStringLiteral("CONFIGACESSO"),
+        {QStringLiteral("CDGRUPO"), QStringLiteral("MENU"), QStringLiteral("VISIVEL")});
+    const QStringList vedados = {
+        QStringLiteral("Controle_de_Acesso"),     QStringLiteral("Manutencao_de_Grupos"),
+        QStringLiteral("Manutencao_de_Usuarios"), QStringLiteral("Configura_Acesso_usuario"),
+        QStringLiteral("Cadastro_da_Prefeitura"), QStringLiteral("Configuracao"),
+        QStringLiteral("Configuracao_Backup")};
+    for (const EntradaMenu& e : PercursoDoMenu()) {
+        direito.row({1, e.nome, QStringLiteral("S")});
+        direito.row(
+            {2, e.nome, vedados.contains(e.nome) ? QStringLiteral("N") : QStringLiteral("S")});
+    }
+    Inserter(tr, QStringLiteral("USUARIO"),
+             {QStringLiteral("CDUSUARIO"), QStringLiteral("CDGRUPO"), QStringLiteral("NOME"),
+              QStringLiteral("LOGIN"), QStringLiteral("SENHA"), QStringLiteral("MARTER"),
+              QStringLiteral("HABILITADO"), QStringLiteral("SETOR"), QStringLiteral("VEAVISO"),
+              QStringLiteral("ALTERAEMP_LICITACAO")})
+        .row({2, 2, QStringLiteral("ANA PAULA RODRIGUES"), QString::fromLatin1(kDemoClerkLogin),
+              senha::hash(QString::fromLatin1(kDemoClerkPassword)), QStringLiteral("N"),
+              QStringLiteral("S"), QStringLiteral("TESOURARIA"), QStringLiteral("S"),
+              QStringLiteral("N")});
     tr.commit();
 }
 
