@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/conexao.h"
+#include "data/copia.h"
 #include "data/criacao.h"
 #include "data/demodata.h"
 #include "data/schema.h"
@@ -38,7 +39,12 @@ int usage() {
              "  tesouraria-admin upgrade BANCO [opções]\n"
              "      atualiza a estrutura de um banco de dados de versão anterior\n"
              "  tesouraria-admin backup BANCO ARQUIVO.fbk [opções]\n"
-             "      cópia de segurança com gbak, também com o programa aberto no banco\n"
+             "      cópia de segurança do Firebird (como o gbak), também com o programa aberto\n"
+             "      no banco; o arquivo fica neste computador, também quando o banco está num\n"
+             "      servidor, e só é gravado depois de restaurado num banco provisório que\n"
+             "      passou na verificação dos saldos\n"
+             "  tesouraria-admin restore ARQUIVO.fbk BANCO [opções]\n"
+             "      cria o BANCO (que não pode existir) a partir da cópia e verifica os saldos\n"
              "  tesouraria-admin sql BANCO [opções]\n"
              "      abre o isql-fb no banco, também com o programa aberto nele\n"
              "Opções:\n"
@@ -124,10 +130,12 @@ int main(int argc, char** argv) {
     fb::ConnectParams params;
     params.database = args.takeFirst();
     QString backupFile;
-    if (command == QLatin1String("backup")) {
+    if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
         if (args.isEmpty())
             return usage();
         backupFile = args.takeFirst();
+        if (command == QLatin1String("restore"))
+            std::swap(backupFile, params.database);  // restore FILE DATABASE
     }
     bool demo = false;
     bool passwordGiven = false;
@@ -170,9 +178,31 @@ int main(int argc, char** argv) {
             params.password = prompt(QStringLiteral("Senha de %1 no servidor: ").arg(params.user));
     }
 
-    if (command == QLatin1String("backup"))
-        return runTool(QStringLiteral("gbak"), {QStringLiteral("-b"), params.database, backupFile},
-                       params);
+    if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
+        QString fase;
+        const data::ProgressoCopia progresso = [&](const QString& f, qint64, qint64) {
+            if (f != fase)
+                err() << (fase = f) << "...\n" << Qt::flush;
+            return true;
+        };
+        try {
+            if (command == QLatin1String("backup"))
+                data::fazCopia(params, backupFile, progresso);
+            else
+                data::restauraCopia(backupFile, params, progresso);
+        } catch (const data::CopiaError& e) {
+            err() << e.message() << "\n";
+            return 1;
+        } catch (const fb::Error& e) {
+            err() << e.message() << "\n";
+            return 1;
+        }
+        out() << (command == QLatin1String("backup")
+                      ? QStringLiteral("Cópia de segurança gravada e verificada: %1\n")
+                            .arg(backupFile)
+                      : QStringLiteral("Banco restaurado e verificado: %1\n").arg(params.database));
+        return 0;
+    }
     if (command == QLatin1String("sql"))
         return runTool(QStringLiteral("isql-fb"), {params.database}, params);
 

@@ -31,6 +31,7 @@
 #include "data/menu.h"
 #include "kit/core/messages.h"
 #include "kit/ui/jpeg.h"
+#include "kit/ui/modal.h"
 
 static void initAppResources() {
     Q_INIT_RESOURCE(app);
@@ -384,9 +385,8 @@ QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
     }
     QWidget* w = instance;
     if (screen.kind == ScreenKind::Modal) {
-        if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            dialog->exec();
-        }
+        if (qobject_cast<QDialog*>(w))
+            kit::showModal(*w);
         delete instance.data();  // freed when it closes
         return nullptr;
     }

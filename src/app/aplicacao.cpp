@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "UConfBkup.h"
 #include "UPrincipal.h"
 #include "data/conexao.h"
 #include "data/schema.h"
@@ -149,6 +151,14 @@ int ExecutaPrograma(TesourariaApplication& app,
     main->setAttribute(Qt::WA_DeleteOnClose);
     if (registraTelas)
         registraTelas(*main);
+    // The daily backup of the designated computer goes on in the background.
+    if (CopiaAutomatica* copia = CopiaAutomatica::inicia(main->contexto(), main))
+        QObject::connect(copia, &CopiaAutomatica::terminada, main, [main, copia](bool ok) {
+            if (ok && main)
+                main->statusBar()->showMessage(
+                    QStringLiteral("Cópia de segurança automática gravada em ") +
+                    QDir::toNativeSeparators(copia->arquivo()));
+        });
     // Without a user logged in the program does not go on.
     const bool entrou = entra && entra(*main);
     if (!entrou || SinalDeTermino()) {

@@ -1,6 +1,7 @@
 #include "app/telas.h"
 
 #include "analyses/UPanoramico.h"
+#include "app/UConfBkup.h"
 #include "app/UControleAcesso.h"
 #include "app/UPrincipal.h"
 #include "perdiem/USolicitacaoDiarias.h"
@@ -135,4 +136,8 @@ void RegistraTelas(TFrmPrincipal& main) {
                                 if (auto* p = qobject_cast<TFrmPanoramico*>(&w))
                                     p->modoGeral(geral);
                             });
+
+    main.registerScreen(
+        QStringLiteral("Configuracao_Backup"), Kind::Modal,
+        [](TFrmPrincipal& m) -> QWidget* { return new TFrmconfBkup(m.contexto(), &m); });
 }

@@ -73,7 +73,8 @@ const QVector<SchemaStep>& schemaSteps() {
                                    QStringLiteral(":/schema/003-travas-nota-empenho.sql"),
                                    QStringLiteral(":/schema/004-recurso-saldos.sql"),
                                    QStringLiteral(":/schema/005-cheques-impressos.sql"),
-                                   QStringLiteral(":/schema/006-senhas.sql")};
+                                   QStringLiteral(":/schema/006-senhas.sql"),
+                                   QStringLiteral(":/schema/007-copias.sql")};
         int version = 0;
         for (const QString& name : files) {
             QFile f(name);
@@ -85,6 +86,7 @@ const QVector<SchemaStep>& schemaSteps() {
         s[1].precheck = contractsWithoutModality;
         s[5].separateCommits = true;  // the wider column, then the hashes written into it
         s[5].after = hashPlainPasswords;
+        s[6].separateCommits = true;  // the new column, then its value
         return s;
     }();
     return steps;

@@ -1196,4 +1196,186 @@ QVariant queryValue(Connection& connection, const QString& sql,
     return result;
 }
 
+// ---------------------------------------------------------------- services
+
+namespace {
+
+// Where the service manager is and what the database is called there:
+// "host:/path" → "host:service_mgr" and "/path"; a local path → the embedded engine's.
+std::pair<QByteArray, QByteArray> serviceAndPath(const ConnectParams& p) {
+    const QString& db = p.database;
+    if (!p.isRemote())
+        return {QByteArrayLiteral("service_mgr"), db.toLocal8Bit()};
+    if (db.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive)) {
+        const QString rest = db.mid(7);
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        return {(QStringLiteral("inet://") + rest.left(slash) + QStringLiteral("/service_mgr"))
+                    .toLocal8Bit(),
+                rest.mid(slash + 1).toLocal8Bit()};
+    }
+    const qsizetype colon = db.indexOf(QLatin1Char(':'));
+    return {(db.left(colon) + QStringLiteral(":service_mgr")).toLocal8Bit(),
+            db.mid(colon + 1).toLocal8Bit()};
+}
+
+// A parameter of a service request with a two-byte length.
+void appendSpbString(QByteArray& spb, char tag, const QByteArray& value) {
+    spb.append(tag);
+    const auto n = static_cast<quint16>(value.size());
+    spb.append(static_cast<char>(n & 0xFF));
+    spb.append(static_cast<char>(n >> 8));
+    spb.append(value);
+}
+
+class Service {
+public:
+    Service(const ConnectParams& p, const QByteArray& name) {
+        checkConnectParams(p);
+        if (!p.isRemote())
+            prepareEmbeddedEnvironment();
+        QByteArray spb;
+        spb.append(static_cast<char>(isc_spb_version));
+        spb.append(static_cast<char>(isc_spb_current_version));
+        appendDpbString(spb, isc_spb_user_name, p.user.toLatin1());
+        if (!p.password.isEmpty())
+            appendDpbString(spb, isc_spb_password, p.password.toLatin1());
+        if (!p.role.isEmpty())
+            appendDpbString(spb, isc_spb_sql_role_name, p.role.toLatin1());
+        ISC_STATUS_ARRAY st;
+        isc_service_attach(st, 0, name.constData(), &handle_,
+                           static_cast<unsigned short>(spb.size()), spb.constData());
+        if (st[0] == 1 && st[1] != 0) {
+            handle_ = 0;
+            raise(st);
+        }
+    }
+    ~Service() {
+        if (handle_) {
+            ISC_STATUS_ARRAY st;
+            isc_service_detach(st, &handle_);
+        }
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    void start(const QByteArray& request) {
+        ISC_STATUS_ARRAY st;
+        isc_service_start(st, &handle_, nullptr, static_cast<unsigned short>(request.size()),
+                          request.constData());
+        check(st);
+    }
+    // One exchange: what is sent, what is asked; the answer fills buffer.
+    void query(const QByteArray& send, const QByteArray& items, QByteArray& buffer) {
+        ISC_STATUS_ARRAY st;
+        isc_service_query(st, &handle_, nullptr, static_cast<unsigned short>(send.size()),
+                          send.constData(), static_cast<unsigned short>(items.size()),
+                          items.constData(), static_cast<unsigned short>(buffer.size()),
+                          buffer.data());
+        check(st);
+    }
+
+private:
+    isc_svc_handle handle_ = 0;
+};
+
+// A length of an answer (two bytes, unsigned) or a count (four bytes).
+int readInt(const char* p, short length) {
+    const ISC_LONG v = isc_vax_integer(p, length);
+    return length == 2 ? static_cast<int>(v & 0xFFFF) : static_cast<int>(v);
+}
+
+}  // namespace
+
+void backup(const ConnectParams& params, const std::function<bool(const QByteArray&)>& sink) {
+    const auto [name, path] = serviceAndPath(params);
+    Service svc(params, name);
+    QByteArray request;
+    request.append(static_cast<char>(isc_action_svc_backup));
+    appendSpbString(request, isc_spb_dbname, path);
+    appendSpbString(request, isc_spb_bkp_file, QByteArrayLiteral("stdout"));
+    svc.start(request);
+    const QByteArray items(1, static_cast<char>(isc_info_svc_to_eof));
+    QByteArray buffer(60000, '\0');
+    for (;;) {
+        svc.query({}, items, buffer);
+        const char* p = buffer.constData();
+        const char* end = p + buffer.size();
+        bool more = false;
+        while (p < end && *p != isc_info_end) {
+            const char item = *p++;
+            if (item == isc_info_svc_to_eof) {
+                const int n = readInt(p, 2);
+                p += 2;
+                if (n > 0) {
+                    more = true;
+                    if (!sink(QByteArray(p, n)))
+                        return;  // the service goes with its handle
+                }
+                p += n;
+            } else if (item == isc_info_truncated || item == isc_info_data_not_ready) {
+                more = true;
+            } else {
+                break;
+            }
+        }
+        if (!more)
+            return;
+    }
+}
+
+void restore(const ConnectParams& target, const std::function<QByteArray(qint64)>& source,
+             const std::function<bool(const QString&)>& progress) {
+    const auto [name, path] = serviceAndPath(target);
+    Service svc(target, name);
+    QByteArray request;
+    request.append(static_cast<char>(isc_action_svc_restore));
+    appendSpbString(request, isc_spb_bkp_file, QByteArrayLiteral("stdin"));
+    appendSpbString(request, isc_spb_dbname, path);
+    request.append(static_cast<char>(isc_spb_verbose));
+    request.append(static_cast<char>(isc_spb_options));
+    const qint32 options = isc_spb_res_create;
+    request.append(reinterpret_cast<const char*>(&options), 4);
+    svc.start(request);
+    const QByteArray items = QByteArrayLiteral("") + static_cast<char>(isc_info_svc_stdin) +
+                             static_cast<char>(isc_info_svc_line);
+    QByteArray buffer(16000, '\0');
+    qint64 asked = 0;
+    for (;;) {
+        QByteArray send;
+        if (asked > 0) {
+            const QByteArray piece = source(std::min<qint64>(asked, 30000));
+            appendSpbString(send, static_cast<char>(isc_info_svc_line), piece);
+        }
+        svc.query(send, items, buffer);
+        asked = 0;
+        bool more = false;
+        const char* p = buffer.constData();
+        const char* end = p + buffer.size();
+        while (p < end && *p != isc_info_end) {
+            const char item = *p++;
+            if (item == isc_info_svc_stdin) {
+                asked = readInt(p, 4);
+                p += 4;
+                if (asked > 0)
+                    more = true;
+            } else if (item == isc_info_svc_line) {
+                const int n = readInt(p, 2);
+                p += 2;
+                if (n > 0) {
+                    more = true;
+                    if (progress && !progress(QString::fromLocal8Bit(p, n)))
+                        return;
+                }
+                p += n;
+            } else if (item == isc_info_truncated || item == isc_info_data_not_ready) {
+                more = true;
+            } else {
+                break;
+            }
+        }
+        if (!more)
+            return;
+    }
+}
+
 }  // namespace fb

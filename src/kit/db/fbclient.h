@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -100,6 +101,21 @@ struct ConnectParams {
 // FIREBIRD_LOCK when they are already set. Throws an Input error, fit to show, when
 // the folders cannot be made safe (then no embedded attach is made).
 void prepareEmbeddedEnvironment();
+
+// The engine's own online backup and restore, through the services API (as gbak
+// does), streamed through the client: the backup file is written and read where the
+// caller is, also when the database is on a server. The parameters' user must be
+// allowed to back up (or restore onto) the database.
+//
+// backup: hands each piece of the backup to sink, in order, until the end; sink
+// returns false to stop (the service is then abandoned). Throws Error.
+void backup(const ConnectParams& params, const std::function<bool(const QByteArray&)>& sink);
+// restore: creates the database of target from the backup that source gives (up to
+// the number of bytes asked; empty at the end), telling each line of the engine's
+// report to progress (false stops). Throws Error; a database half made is left for
+// the caller to drop.
+void restore(const ConnectParams& target, const std::function<QByteArray(qint64)>& source,
+             const std::function<bool(const QString&)>& progress);
 
 class Transaction;
 
