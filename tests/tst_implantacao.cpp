@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "data/conexao.h"
+#include "data/copia.h"
 #include "data/criacao.h"
 #include "data/schema.h"
 #include "data/senha.h"
@@ -270,6 +271,14 @@ void TstImplantacao::programUserOnServer() {
     QVERIFY_EXCEPTION_THROWN(db.execute(QStringLiteral("CREATE TABLE INTRUSA (X INTEGER)")),
                              fb::Error);
     QVERIFY_EXCEPTION_THROWN(db.execute(QStringLiteral("DELETE FROM VERSAOBD")), fb::Error);
+    // The program's own backup, as the program's user through its role.
+    const QString copia = dir.filePath(QStringLiteral("copia.fbk"));
+    try {
+        data::fazCopia(config.params, copia);
+    } catch (const data::CopiaError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY(QFileInfo(copia).size() > 10000);
     // Without the role it reaches no rows at all.
     fb::ConnectParams bare = config.params;
     bare.role.clear();
@@ -370,6 +379,15 @@ void TstImplantacao::processesShareAnEmbeddedFile() {
     QVERIFY(admin.waitForFinished(120000));
     QVERIFY2(admin.exitCode() == 0, qPrintable(admin.readAllStandardError()));
     QVERIFY(QFileInfo(copy).size() > 10000);
+    // Restored into a new database; never over one that exists.
+    const QString restored = dir.filePath(QStringLiteral("restaurado.fdb"));
+    for (int expected : {0, 1}) {
+        admin.start(buildPath("tesouraria-admin"), {QStringLiteral("restore"), copy, restored});
+        QVERIFY(admin.waitForFinished(120000));
+        const QString said = QString::fromUtf8(admin.readAllStandardError());
+        QVERIFY2(admin.exitCode() == expected, qPrintable(said));
+        QVERIFY2(expected == 0 || said.contains(QStringLiteral("já existe")), qPrintable(said));
+    }
     // The tool's own configuration folder went with it.
     const QStringList left =
         QDir(QFileInfo(own).absolutePath())

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/criacao.h"
 #include "data/verificacao.h"
 
 namespace data {
@@ -87,6 +88,11 @@ QStringList confere(const fb::ConnectParams& banco) {
 
 void fazCopia(const fb::ConnectParams& origem, const QString& arquivo,
               const ProgressoCopia& progresso) {
+    // The program's user backs up as an administrator of the database (the engine
+    // allows no one else); its own role gives only the rows.
+    fb::ConnectParams servico = origem;
+    if (servico.role == QLatin1String(kProgramRole))
+        servico.role = QStringLiteral("RDB$ADMIN");
     const QString nativo = QDir::toNativeSeparators(arquivo);
     const QFileInfo destino(arquivo);
     if (!destino.dir().exists())
@@ -102,7 +108,7 @@ void fazCopia(const fb::ConnectParams& origem, const QString& arquivo,
     QString erroEscrita;
     bool parado = false;
     try {
-        fb::backup(origem, [&](const QByteArray& piece) {
+        fb::backup(servico, [&](const QByteArray& piece) {
             if (parcial.write(piece) != piece.size()) {
                 erroEscrita = parcial.errorString();
                 return false;

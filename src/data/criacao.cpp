@@ -122,6 +122,16 @@ void grantProgramRole(fb::Connection& connection) {
     for (const QString& x : exceptions)
         tr.executeImmediate(
             QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO ROLE %2").arg(quoted(x), role));
+    // The backups the program makes on a server: the engine lets only the owner or an
+    // administrator of the database make them, so the program's users may also take
+    // RDB$ADMIN (the program asks for it only for a backup; it works under its own role).
+    const QStringList users = userObjects(
+        connection,
+        QStringLiteral("SELECT DISTINCT RDB$USER FROM RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE = "
+                       "'M' AND RDB$RELATION_NAME = '%1' AND RDB$USER_TYPE = 8 ORDER BY 1")
+            .arg(QString::fromLatin1(kProgramRole)));
+    for (const QString& u : users)
+        tr.executeImmediate(QStringLiteral("GRANT RDB$ADMIN TO USER %1").arg(quoted(u)));
     tr.commit();
 }
 
@@ -141,6 +151,7 @@ bool ensureProgramUser(fb::Connection& connection, const QString& user, const QS
     tr.executeImmediate(
         QStringLiteral("GRANT %1 TO USER %2")
             .arg(quoted(QString::fromLatin1(kProgramRole)), quoted(user.toUpper())));
+    tr.executeImmediate(QStringLiteral("GRANT RDB$ADMIN TO USER %1").arg(quoted(user.toUpper())));
     tr.commit();
     return !exists;
 }
