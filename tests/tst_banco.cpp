@@ -49,7 +49,7 @@ void TstBanco::schemaFromScratch() {
     QCOMPARE(data::databaseVersion(*c), data::programSchemaVersion());
     // Every table with its columns, and the database's character set.
     const QList<QPair<QString, int>> tables = {
-        {"GERAL", 7},       {"EMPRESA", 9},      {"USUARIO", 10},
+        {"GERAL", 8},       {"EMPRESA", 9},      {"USUARIO", 10},
         {"GRUPO", 2},       {"CONFIGACESSO", 3}, {"HISTORICOUSUARIO", 6},
         {"ATIVIDADE", 3},   {"RECURSO", 6},      {"FORNECEDOR", 6},
         {"LOCALIDADE", 2},  {"MODALIDADE", 2},   {"SECRETARIA", 2},
