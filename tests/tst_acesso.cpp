@@ -141,8 +141,9 @@ void TstAcesso::groupDeletionAndItsUsers() {
     QVERIFY(s->dataSet().locate(QStringLiteral("CDGRUPO"), 2));
     QCOMPARE(s->TB_Usuarios().recordCount(), 1);
     s->Deletar();
-    QCOMPARE(messages_->texts().last(),
-             QStringLiteral("Remova todos os usuários do grupo, antes de apagá-lo!!!"));
+    // Refused before any confirmation is asked.
+    QCOMPARE(messages_->texts(),
+             QStringList{"Remova todos os usuários do grupo, antes de apagá-lo!!!"});
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE CDGRUPO = 2")), 1);
     // The user leaves the group, then the group goes with its rights.
     s->RemoverUsuario();
@@ -433,6 +434,15 @@ void TstAcesso::loginSetsUserAndRights() {
         return main_->findChild<QAction*>(QLatin1String(nome))->isVisible();
     };
     QCOMPARE(visivel("Cadastros_Base"), veCadastros);
+    // Under a hidden entry nothing is reached, its shortcut keys included.
+    QCOMPARE(visivel("Cadastro_de_Recurso"), veCadastros);
+    if (!visivel("Movimento")) {
+        QVERIFY(!visivel("Impressao_de_cheques_e_Lancamentos"));
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
+        QTest::keyClick(main_, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!main_->screenInstance(QStringLiteral("Manutencao_de_Empenhos")));
+    }
     QCOMPARE(visivel("Controle_de_Acesso"), veAcesso);
     QVERIFY(visivel("Movimento") || direitos == QLatin1String("N"));
 }

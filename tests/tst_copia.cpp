@@ -314,6 +314,9 @@ void TstCopia::serverBackupComesToTheWorkstation() {
     QVERIFY_COPIA(data::fazCopia(t->params(), arquivo));
     QVERIFY(QFileInfo(arquivo).size() > 10000);
     QCOMPARE(QFileInfo(arquivo).ownerId(), ::geteuid());
+    // Never restored over the database on the server, which stays whole.
+    QVERIFY_EXCEPTION_THROWN(data::restauraCopia(arquivo, t->params()), data::CopiaError);
+    QCOMPARE(conta(t->params(), QStringLiteral("SELECT COUNT(*) FROM RECURSO")), 6);
     fb::ConnectParams local;
     local.database = dir.filePath(QStringLiteral("local.fdb"));
     QVERIFY_COPIA(data::restauraCopia(arquivo, local));
@@ -392,7 +395,7 @@ void TstCopia::onDemandBackup_data() {
     QTest::newRow("sem data nem texto") << ""
                                         << "ZELTesouraria_.fbk";
     QTest::newRow("com texto") << "texto"
-                               << "ZELTesouraria_dezembro.fbk";
+                               << "ZELTesouraria_DEZEMBRO.fbk";
     QTest::newRow("com data") << "data"
                               << QDate::currentDate().toString(
                                      QStringLiteral("'ZELTesouraria_'dd_MM_'.fbk'"));
@@ -430,8 +433,8 @@ void TstCopia::onDemandBackup() {
         const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         QCOMPARE(s->findChild<QLabel*>(QStringLiteral("Lb_data"))->text(),
                  QStringLiteral("    DATA: ") + (arquivo.isEmpty() ? QString() : hoje));
-        QWidget* foco = QApplication::focusWidget();
-        QVERIFY(foco && foco->isEnabled() && s->isAncestorOf(foco));
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isEnabled() &&
+                    s->isAncestorOf(QApplication::focusWidget()));
         s->findChild<QPushButton*>(QStringLiteral("Btn_salvar"))->click();
     });
     main->findChild<QAction*>(QStringLiteral("Configuracao_Backup"))->trigger();
@@ -465,32 +468,38 @@ void TstCopia::automaticBackupOncePerDayOnTheDesignatedComputer() {
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-10 + i),
                               QFileDevice::FileModificationTime));
     }
-    auto configura = [&](const QString& host, const QString& quando) {
+    auto configura = [&](const QString& host, const QString& quando, const QString& onde) {
         QVERIFY_DB(db->execute(
             QStringLiteral("UPDATE GERAL SET ATIVABKPAUTO = 'S', HOSTBKPAUTO = :H, LOCALBKPAUTO "
                            "= :L, QTDBKPAUTO = 2, DTBKUP = ") +
                 quando,
-            {{QStringLiteral("H"), host}, {QStringLiteral("L"), pasta}}));
+            {{QStringLiteral("H"), host}, {QStringLiteral("L"), onde}}));
     };
     struct Caso {
         const char* nome;
         QString host;
         QString quando;
+        QString onde;
         bool faz;
+        const char* mensagem;
     };
     const Caso casos[] = {
         {"outro computador", QStringLiteral("10.255.255.254"), QStringLiteral("CURRENT_DATE - 1"),
-         false},
-        {"o computador designado", ip, QStringLiteral("CURRENT_DATE - 1"), true},
-        {"já feita hoje", ip, QStringLiteral("CURRENT_DATE"), false},
+         pasta, false, nullptr},
+        {"sem local de gravação", ip, QStringLiteral("CURRENT_DATE - 1"), QString(), false,
+         "não tem local de gravação"},
+        {"o computador designado", ip, QStringLiteral("CURRENT_DATE - 1"), pasta, true, nullptr},
+        {"já feita hoje", ip, QStringLiteral("CURRENT_DATE"), pasta, false, nullptr},
     };
     for (const Caso& c : casos) {
-        configura(c.host, c.quando);
+        configura(c.host, c.quando, c.onde);
         messages_->clear();
         Contexto ctx(*db);
         ctx.abreTabelasGerais();
         std::unique_ptr<CopiaAutomatica> copia(CopiaAutomatica::inicia(ctx, nullptr));
         QVERIFY2((copia != nullptr) == c.faz, c.nome);
+        QCOMPARE(messages_->texts().size(), c.mensagem ? 1 : 0);
+        QVERIFY(!c.mensagem || messages_->last().contains(QString::fromUtf8(c.mensagem)));
         if (!copia)
             continue;
         QSignalSpy fim(copia.get(), &CopiaAutomatica::terminada);

@@ -96,7 +96,7 @@ QString ExecutaComProgresso(QWidget* parent, const QString& texto,
     janela.setObjectName(QStringLiteral("Progresso_Copia"));
     janela.setWindowTitle(QStringLiteral("Cópia de Segurança"));
     janela.setWindowModality(Qt::ApplicationModal);
-    janela.setMinimumDuration(400);
+    janela.setMinimumDuration(0);
     janela.setAutoClose(false);
     janela.setAutoReset(false);
     QObject::connect(&janela, &QProgressDialog::canceled, &janela, [&] {
@@ -118,12 +118,16 @@ QString ExecutaComProgresso(QWidget* parent, const QString& texto,
         janela.setValue(std::min(999, metade + parte));
     });
     relogio.start(100);
+    janela.show();  // at once: it keeps the keys and clicks from the rest meanwhile
     if (!fim)
         loop.exec();
     // Ended from outside (the program closing): the work stops at its next step.
     if (!fim)
         parar = true;
     t.join();
+    janela.hide();
+    if (parent)
+        parent->window()->activateWindow();
     return erro;
 }
 
@@ -172,10 +176,9 @@ TFrmconfBkup::TFrmconfBkup(Contexto& contexto, QWidget* parent)
     comData_->setObjectName(QStringLiteral("RBtn_data"));
     comTexto_ = new QRadioButton(QStringLiteral("ADICIONAR TEXTO AO NOME DO ARQUIVO"), nome);
     comTexto_->setObjectName(QStringLiteral("RBtn_texto"));
-    Edit_addtexto_ = new QLineEdit(nome);
+    Edit_addtexto_ = new kit::TextEdit(60, true, nome);
     Edit_addtexto_->setObjectName(QStringLiteral("Edit_addtexto"));
     Edit_addtexto_->setAccessibleName(QStringLiteral("Texto do nome do arquivo"));
-    Edit_addtexto_->setMaxLength(60);
     ln->addWidget(comData_);
     ln->addWidget(comTexto_);
     ln->addWidget(Edit_addtexto_);
@@ -360,6 +363,8 @@ void TFrmconfBkup::CkBox_ativarClick() {
 }
 
 void TFrmconfBkup::EfetuarBackup() {
+    if (ocupado_)
+        return;
     const QString pasta = pastaEscolhida();
     if (pasta.isEmpty()) {
         kit::messages().information(QStringLiteral("Escolha o local do backup."));
@@ -370,11 +375,13 @@ void TFrmconfBkup::EfetuarBackup() {
         pasta, comData_->isChecked(), comTexto_->isChecked() ? Edit_addtexto_->text() : QString(),
         QDate::currentDate());
     const fb::ConnectParams origem = ctx_.DB_ZEL().connection().params();
+    ocupado_ = true;
     const QString erro = ExecutaComProgresso(
         this,
         QStringLiteral("Fazendo a cópia de segurança em\n%1")
             .arg(QDir::toNativeSeparators(arquivo)),
         [&](const data::ProgressoCopia& p) { data::fazCopia(origem, arquivo, p); });
+    ocupado_ = false;
     if (!erro.isEmpty()) {
         kit::messages().error(erro);
         kit::EditState::placeFocus(this, DirLBox_bkp_);
@@ -384,16 +391,25 @@ void TFrmconfBkup::EfetuarBackup() {
     if (!geral_->isEditing())
         geral_->edit();
     geral_->setValue(QStringLiteral("DTBKUP"), QDate::currentDate());
-    if (AplicaAtualizacoes(*geral_)) {
-        geral_->refresh();
-        geral_->edit();
+    if (!AplicaAtualizacoes(*geral_)) {
+        kit::messages().information(
+            QStringLiteral(
+                "A cópia de segurança foi gravada em \"%1\", mas a data do último backup "
+                "não foi registrada.")
+                .arg(QDir::toNativeSeparators(arquivo)));
+        kit::EditState::placeFocus(this, DirLBox_bkp_);
+        return;
     }
+    geral_->refresh();
+    geral_->edit();
     mostraData();
     kit::messages().information(QStringLiteral("Copia De Segurança ExecuTada Com Sucesso!"));
     kit::EditState::placeFocus(this, DirLBox_bkp_);
 }
 
 void TFrmconfBkup::Salvar() {
+    if (ocupado_)
+        return;
     if (CkBox_ativar_->isChecked() &&
         (texto("LOCALBKPAUTO").isEmpty() || texto("HOSTBKPAUTO").isEmpty())) {
         kit::messages().information(
@@ -416,6 +432,8 @@ void TFrmconfBkup::Cancelar() {
 }
 
 void TFrmconfBkup::reject() {
+    if (ocupado_)
+        return;  // the backup's own window offers to stop it
     if (geral_->isEditing())
         geral_->cancel();
     QDialog::reject();
@@ -441,6 +459,13 @@ CopiaAutomatica* CopiaAutomatica::inicia(Contexto& contexto, QObject* parent) {
     if (!data::copiaAutomaticaDevida(ativa, ultima, hoje, designado, EnderecoIPLocal()))
         return nullptr;
     const QString pasta = g.text(QStringLiteral("LOCALBKPAUTO")).trimmed();
+    if (pasta.isEmpty()) {
+        kit::messages().error(
+            QStringLiteral("A cópia de segurança automática está ativada para este computador, mas "
+                           "não tem local de gravação; ela não foi feita.\nEscolha o local em "
+                           "Configuração → Configuração de Backup."));
+        return nullptr;
+    }
     const QVariant n = g.value(QStringLiteral("QTDBKPAUTO"));
     return new CopiaAutomatica(contexto,
                                data::nomeCopiaAutomatica(pasta, QDateTime::currentDateTime()),
@@ -478,9 +503,11 @@ void CopiaAutomatica::conclui(const QString& erro) {
         return;
     }
     try {
+        // This computer's date, the one the next start compares with.
         ctx_.DB_ZEL().write([](fb::Transaction& tr) {
-            tr.executeImmediate(
-                QStringLiteral("UPDATE GERAL SET DTBKUP = CURRENT_DATE WHERE CDGERAL = 1"));
+            fb::Statement st(tr, QStringLiteral("UPDATE GERAL SET DTBKUP = :D WHERE CDGERAL = 1"));
+            st.bind(QStringLiteral("D"), QDate::currentDate());
+            st.execute();
         });
     } catch (const fb::Error& e) {
         ctx_.MostraErroBanco(e);

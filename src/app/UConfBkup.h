@@ -61,7 +61,8 @@ private:
 
     Contexto& ctx_;
     std::unique_ptr<kit::DataSet> geral_;
-    bool clicou_ = false;  // the check box was clicked since the window opened
+    bool ocupado_ = false;  // a backup is running
+    bool clicou_ = false;   // the check box was clicked since the window opened
     bool ativado_ = false;
     QFileSystemModel* pastas_ = nullptr;
     QFileSystemModel* pastasAuto_ = nullptr;

@@ -168,12 +168,16 @@ bool TFrmCadGrupoUsuario::aplicaGravacao() {
     });
 }
 
-bool TFrmCadGrupoUsuario::podeDeletar() {
+bool TFrmCadGrupoUsuario::podeConfirmarDelecao() {
     if (usuarios_->recordCount() > 0) {
         kit::messages().information(
             QStringLiteral("Remova todos os usuários do grupo, antes de apagá-lo!!!"));
         return false;
     }
+    return true;
+}
+
+bool TFrmCadGrupoUsuario::podeDeletar() {
     // The group and its rights go together (the rights point at the group).
     const QVariant grupo = dataSet().value(QStringLiteral("CDGRUPO"));
     try {

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool aplicaGravacao() override;
+    bool podeConfirmarDelecao() override;
     bool podeDeletar() override;
 
 private:

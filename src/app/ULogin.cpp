@@ -203,6 +203,9 @@ void TFrm_Login::conclui() {
             kit::messages().information(QStringLiteral("Usuário não habilitado !!!"));
             kit::EditState::placeFocus(this, usuario_);
             return;
+        case Resultado::ErroBanco:  // told already; not the operator's failure
+            kit::EditState::placeFocus(this, usuario_);
+            return;
         case Resultado::Entrou:
             break;
     }
@@ -237,7 +240,7 @@ TFrm_Login::Resultado TFrm_Login::confere() {
         T_Usuario.open();
     } catch (const fb::Error& e) {
         ctx.MostraErroBanco(e);
-        return Resultado::NaoCadastrado;
+        return Resultado::ErroBanco;
     }
     if (T_Usuario.isEmpty())
         return Resultado::NaoCadastrado;

@@ -39,7 +39,7 @@ protected:
     void done(int result) override;
 
 private:
-    enum class Resultado { NaoCadastrado, SenhaIncorreta, NaoHabilitado, Entrou };
+    enum class Resultado { NaoCadastrado, SenhaIncorreta, NaoHabilitado, Entrou, ErroBanco };
     Resultado confere();
     void conclui();
     void aguarda(bool sim);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "data/U_Biblioteca.h"
 #include "data/menu.h"
@@ -122,6 +124,17 @@ void AplicaDireitosMenu(QWidget& janela, bool master, const QHash<QString, QStri
         if (QAction* a = acoes.value(e.nome))
             a->setVisible(master || it.value() == QLatin1String("S"));
     }
+    // Under a hidden entry nothing is reached, not even by a shortcut key.
+    const std::function<void(QMenu*)> escondeTudo = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            a->setVisible(false);
+            if (a->menu())
+                escondeTudo(a->menu());
+        }
+    };
+    for (QAction* a : std::as_const(acoes))
+        if (!a->isVisible() && a->menu())
+            escondeTudo(a->menu());
 }
 
 QString TextoErroGeral(const QString& message) {

@@ -157,7 +157,8 @@ int ExecutaPrograma(TesourariaApplication& app,
             if (ok && main)
                 main->statusBar()->showMessage(
                     QStringLiteral("Cópia de segurança automática gravada em ") +
-                    QDir::toNativeSeparators(copia->arquivo()));
+                        QDir::toNativeSeparators(copia->arquivo()),
+                    20000);
         });
     // Without a user logged in the program does not go on.
     const bool entrou = entra && entra(*main);

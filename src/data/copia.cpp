@@ -172,17 +172,40 @@ void fazCopia(const fb::ConnectParams& origem, const QString& arquivo,
 
 void restauraCopia(const QString& arquivo, const fb::ConnectParams& destino,
                    const ProgressoCopia& progresso) {
-    if (!destino.isRemote() && QFileInfo::exists(destino.database))
+    // Never over a database that exists (on a server: unless the server says there is
+    // no such file), so that what a failed restore leaves may be dropped.
+    bool existe = !destino.isRemote() && QFileInfo::exists(destino.database);
+    if (destino.isRemote()) {
+        try {
+            fb::Connection aberto(destino);
+            existe = true;
+        } catch (const fb::Error& e) {
+            if (e.systemError() != ENOENT)
+                throw CopiaError(
+                    QStringLiteral("A restauração não foi feita: não foi possível "
+                                   "confirmar que o banco \"%1\" ainda não existe (%2)")
+                        .arg(destino.database, motivoFirebird(e)));
+        }
+    }
+    if (existe)
         throw CopiaError(QStringLiteral("O banco \"%1\" já existe; a restauração não o substitui.")
                              .arg(destino.database));
-    try {
-        restaura(arquivo, destino, progresso);
-    } catch (const fb::Error& e) {
+    auto descarta = [&] {
         try {
             fb::Connection(destino).drop();
         } catch (...) {
         }
-        throw CopiaError(QStringLiteral("A restauração falhou (a cópia pode estar incompleta ou danificada): %1").arg(motivoFirebird(e)));
+    };
+    try {
+        restaura(arquivo, destino, progresso);
+    } catch (const CopiaError&) {
+        descarta();
+        throw;
+    } catch (const fb::Error& e) {
+        descarta();
+        throw CopiaError(
+            QStringLiteral("A restauração falhou (a cópia pode estar incompleta ou danificada): %1")
+                .arg(motivoFirebird(e)));
     }
     QStringList problemas;
     try {

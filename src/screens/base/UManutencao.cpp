@@ -461,6 +461,8 @@ void TFrmManutencao::deleta() {
         kit::messages().error(QStringLiteral("O Banco de Dados está vazio !!!"));
         return;
     }
+    if (!podeConfirmarDelecao())
+        return;
     if (kit::messages().confirm(def_.deleteQuestion)) {
         if (!podeDeletar())
             return;

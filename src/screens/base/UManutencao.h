@@ -149,6 +149,9 @@ protected:
     virtual void gravaValoresExtras() {}
     // Refreshes what the screen shows beyond the edit boxes.
     virtual void mostraValoresExtras() {}
+    // Runs before a delete is confirmed; false keeps the row without asking (the
+    // screen says why).
+    virtual bool podeConfirmarDelecao() { return true; }
     // Runs after the confirmation of a delete; false keeps the row (the screen says why).
     virtual bool podeDeletar() { return true; }
     // Runs when an edit has started.
