@@ -170,6 +170,11 @@ TFrmconfBkup::TFrmconfBkup(Contexto& contexto, QWidget* parent)
     DirLBox_bkp_ =
         arvore(QStringLiteral("DirLBox_bkp"), QStringLiteral("ESCOLHA O LOCAL DO BACKUP"), pastas_);
     la->addWidget(DirLBox_bkp_);
+    // Where the copy goes, said in words (the tree may not show it yet).
+    Lb_pasta_ = new QLabel(agora);
+    Lb_pasta_->setObjectName(QStringLiteral("Lb_pasta"));
+    Lb_pasta_->setWordWrap(true);
+    la->addWidget(Lb_pasta_);
     auto* nome = new QGroupBox(QStringLiteral("Nome Backup"), agora);
     auto* ln = new QVBoxLayout(nome);
     comData_ = new QRadioButton(QStringLiteral("ADICIONAR DATA AO NOME DO ARQUIVO"), nome);
@@ -273,11 +278,22 @@ TFrmconfBkup::TFrmconfBkup(Contexto& contexto, QWidget* parent)
     const QVariant n = geral_->value(QStringLiteral("QTDBKPAUTO"));
     quantas_->setValue(n.isNull() ? 30 : n.toInt());
     mostraData();
+    connect(DirLBox_bkp_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) {
+                Lb_pasta_->setText(QStringLiteral("Pasta: ") +
+                                   QDir::toNativeSeparators(pastas_->filePath(i)));
+            });
     escolhePasta(QDir::homePath());
+    // The automatic copies' folder, when there is one, shown in its tree.
     if (!local_->text().isEmpty() && QFileInfo(local_->text()).isDir())
         DirLBox_bkpAuto_->setCurrentIndex(pastasAuto_->index(local_->text()));
-    else
-        DirLBox_bkpAuto_->setCurrentIndex(pastasAuto_->index(QDir::homePath()));
+    // The trees fill in as their folders are read: the chosen ones come into view then.
+    connect(pastas_, &QFileSystemModel::directoryLoaded, this,
+            [this] { DirLBox_bkp_->scrollTo(DirLBox_bkp_->currentIndex()); });
+    connect(pastasAuto_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (DirLBox_bkpAuto_->currentIndex().isValid())
+            DirLBox_bkpAuto_->scrollTo(DirLBox_bkpAuto_->currentIndex());
+    });
 
     connect(host_, &QLineEdit::textEdited, this,
             [this](const QString& t) { geral_->setValue(QStringLiteral("HOSTBKPAUTO"), t); });
@@ -313,6 +329,7 @@ QString TFrmconfBkup::pastaEscolhida() const {
 void TFrmconfBkup::escolhePasta(const QString& pasta) {
     const QModelIndex i = pastas_->index(pasta);
     DirLBox_bkp_->setCurrentIndex(i);
+    DirLBox_bkp_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
     DirLBox_bkp_->scrollTo(i);
 }
 

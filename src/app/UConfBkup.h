@@ -72,6 +72,7 @@ private:
     QRadioButton* comTexto_ = nullptr;
     QLineEdit* Edit_addtexto_ = nullptr;
     QLabel* Lb_data_ = nullptr;
+    QLabel* Lb_pasta_ = nullptr;
     QGroupBox* GBox_confBkup_ = nullptr;
     QLineEdit* host_ = nullptr;
     QLineEdit* local_ = nullptr;

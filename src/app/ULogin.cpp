@@ -45,6 +45,7 @@ QLabel* rotulo(const QString& text, int pontos, bool negrito, QWidget* parent) {
     f.setBold(negrito);
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
+    l->setProperty("claro", true);  // white on the window's blue (its message boxes keep theirs)
     return l;
 }
 
@@ -72,7 +73,8 @@ TFrm_Login::TFrm_Login(TFrmPrincipal& principal)
     setStyleSheet(
         QStringLiteral("#Frm_Login { background: qlineargradient(x1:0, y1:0, x2:0, "
                        "y2:1, stop:0 #0b3d6e, stop:1 #1d6fa5); } "
-                       "#Frm_Login QLabel { color: white; }"));
+                       "QLabel[claro=\"true\"] { color: white; } "
+                       "#Frm_Login QLineEdit { lineedit-password-character: 42; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
@@ -96,9 +98,13 @@ TFrm_Login::TFrm_Login(TFrmPrincipal& principal)
     senha_->setObjectName(QStringLiteral("E_Senha"));
     senha_->setAccessibleName(QStringLiteral("Senha"));
     senha_->setEchoMode(QLineEdit::Password);
-    senha_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
-    form->addRow(QStringLiteral("Login"), usuario_);
-    form->addRow(QStringLiteral("Senha"), senha_);
+    for (auto [texto, box] : {std::pair{QStringLiteral("Login"), usuario_},
+                              std::pair{QStringLiteral("Senha"), senha_}}) {
+        QLabel* l = rotulo(texto, 10, false, this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(box);
+        form->addRow(l, box);
+    }
     layout->addLayout(form);
 
     entrar_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
@@ -220,6 +226,8 @@ void TFrm_Login::conclui() {
                 principal_.openScreen(QStringLiteral("Manutencao_de_Avisos")));
             avisos && !avisos->temAvisos())
             avisos->close();
+        else if (avisos)
+            avisos->grade()->setFocus();  // the keys go to the list once the program shows
     }
     accept();
 }

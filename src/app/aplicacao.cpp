@@ -3,14 +3,21 @@
 #include <pthread.h>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +27,7 @@
 #include "data/schema.h"
 #include "kit/core/messages.h"
 #include "kit/db/dataset.h"
+#include "kit/edit/editstate.h"
 #include "kit/report/fonts.h"
 
 TesourariaApplication::TesourariaApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -151,15 +159,6 @@ int ExecutaPrograma(TesourariaApplication& app,
     main->setAttribute(Qt::WA_DeleteOnClose);
     if (registraTelas)
         registraTelas(*main);
-    // The daily backup of the designated computer goes on in the background.
-    if (CopiaAutomatica* copia = CopiaAutomatica::inicia(main->contexto(), main))
-        QObject::connect(copia, &CopiaAutomatica::terminada, main, [main, copia](bool ok) {
-            if (ok && main)
-                main->statusBar()->showMessage(
-                    QStringLiteral("Cópia de segurança automática gravada em ") +
-                        QDir::toNativeSeparators(copia->arquivo()),
-                    20000);
-        });
     // Without a user logged in the program does not go on.
     const bool entrou = entra && entra(*main);
     if (!entrou || SinalDeTermino()) {
@@ -167,6 +166,29 @@ int ExecutaPrograma(TesourariaApplication& app,
         return SinalDeTermino() ? 128 + SinalDeTermino() : 0;
     }
     main->showMaximized();
+    // The keys go to the screen the login left open (the notices), if any, once the
+    // window is active.
+    auto ativa = std::make_shared<QMetaObject::Connection>();
+    *ativa = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, main, [main, ativa](QWindow* w) {
+            if (!main || w != main->windowHandle())
+                return;
+            QObject::disconnect(*ativa);
+            if (QMdiSubWindow* sub = main->mdiArea()->activeSubWindow())
+                kit::EditState::placeFocus(sub->widget(), sub->widget()->focusWidget());
+        });
+    // The daily backup of the designated computer goes on in the background.
+    if (CopiaAutomatica* copia = CopiaAutomatica::inicia(main->contexto(), main))
+        QObject::connect(copia, &CopiaAutomatica::terminada, main, [main, copia](bool ok) {
+            if (!ok || !main)
+                return;
+            auto* aviso = new QLabel(QStringLiteral("Cópia automática gravada: ") +
+                                     QFileInfo(copia->arquivo()).fileName());
+            aviso->setToolTip(QDir::toNativeSeparators(copia->arquivo()));
+            aviso->setObjectName(QStringLiteral("StatusBar1_Copia"));
+            main->statusBar()->addPermanentWidget(aviso);
+            QTimer::singleShot(30000, aviso, &QObject::deleteLater);
+        });
     const int status = SinalDeTermino() ? 128 + SinalDeTermino() : app.exec();
     delete main.data();  // its data sets go before the connection
     return SinalDeTermino() ? 128 + SinalDeTermino() : status;

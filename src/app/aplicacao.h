@@ -26,8 +26,8 @@ int SinalDeTermino();
 
 // Start-up: reads the configuration (beside the executable unless iniPath names
 // one), connects, brings the database to this program's version, makes the main
-// window, registers the screens, runs the automatic backup when due, asks who is at
-// the keyboard (entra: true when a user logged in; the program ends otherwise) and
+// window, registers the screens, asks who is at the keyboard (entra: true when a user
+// logged in; the program ends otherwise), starts the automatic backup when due and
 // runs the event loop. Messages go through kit::messages() (main() installs the
 // dialogs). Returns the exit status.
 int ExecutaPrograma(TesourariaApplication& app,

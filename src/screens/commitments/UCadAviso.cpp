@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "data/U_Biblioteca.h"
@@ -212,6 +213,12 @@ bool TFrmAvisoAtraso::mostraSeHouver(Contexto& contexto, QWidget* parent) {
     TFrmAvisoAtraso janela(contexto, parent);
     if (!janela.lista_->isActive() || janela.lista_->isEmpty())
         return false;
+    // Over a window not shown yet (the login's main window), centred on the screen.
+    if (!parent || !parent->isVisible())
+        if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+            janela.adjustSize();
+            janela.move(tela->availableGeometry().center() - janela.rect().center());
+        }
     kit::showModal(janela);
     return true;
 }
