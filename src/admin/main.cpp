@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/versao.h"
 #include "data/conexao.h"
 #include "data/copia.h"
 #include "data/criacao.h"
@@ -27,37 +28,39 @@ QTextStream& err() {
     return s;
 }
 
-int usage() {
-    err() << "Uso:\n"
-             "  tesouraria-admin init BANCO [--demo] [opções]\n"
-             "      cria um banco de dados novo (arquivo local ou \"servidor:/caminho\"), com\n"
-             "      dados de demonstração quando --demo é dado; num servidor cria também o\n"
-             "      usuário do programa e mostra as linhas do ZELTESOURARIA.INI\n"
-             "  tesouraria-admin check BANCO [opções]\n"
-             "      recalcula saldos diários, saldos das notas e valores pagos dos empenhos\n"
-             "      e lista as diferenças (código de saída 0 só quando tudo confere)\n"
-             "  tesouraria-admin upgrade BANCO [opções]\n"
-             "      atualiza a estrutura de um banco de dados de versão anterior\n"
-             "  tesouraria-admin backup BANCO ARQUIVO.fbk [opções]\n"
-             "      cópia de segurança do Firebird (como o gbak), também com o programa aberto\n"
-             "      no banco; o arquivo fica neste computador, também quando o banco está num\n"
-             "      servidor, e só é gravado depois de restaurado num banco provisório que\n"
-             "      passou na verificação dos saldos\n"
-             "  tesouraria-admin restore ARQUIVO.fbk BANCO [opções]\n"
-             "      cria o BANCO (que não pode existir) a partir da cópia e verifica os saldos\n"
-             "  tesouraria-admin sql BANCO [opções]\n"
-             "      abre o isql-fb no banco, também com o programa aberto nele\n"
-             "Opções:\n"
-             "  --usuario U            usuário do Firebird (SYSDBA quando omitido)\n"
-             "  --senha-arquivo F      lê a senha da primeira linha do arquivo F\n"
-             "  --senha S              a senha na linha de comando (visível a outros usuários;\n"
-             "                         prefira TESOURARIA_SENHA, --senha-arquivo ou a pergunta)\n"
-             "  --senha-admin-arquivo F  (init) senha do primeiro administrador do programa\n"
-             "  --usuario-programa U   (init) usuário do programa no servidor (TESOURARIA)\n"
-             "Num servidor, sem senha dada, ela vem de TESOURARIA_SENHA ou é perguntada.\n"
-             "Sem --demo, a senha do administrador (login ADMIN) vem de --senha-admin-arquivo,\n"
-             "de TESOURARIA_SENHA_ADMIN ou da pergunta; sem terminal, é gerada e mostrada.\n";
-    return 2;
+int usage(QTextStream& onde = err(), int status = 2) {
+    onde << "Uso:\n"
+            "  tesouraria-admin init BANCO [--demo] [opções]\n"
+            "      cria um banco de dados novo (arquivo local ou \"servidor:/caminho\"), com\n"
+            "      dados de demonstração quando --demo é dado; num servidor cria também o\n"
+            "      usuário do programa e mostra as linhas do ZELTESOURARIA.INI\n"
+            "  tesouraria-admin check BANCO [opções]\n"
+            "      recalcula saldos diários, saldos das notas e valores pagos dos empenhos\n"
+            "      e lista as diferenças (código de saída 0 só quando tudo confere)\n"
+            "  tesouraria-admin upgrade BANCO [opções]\n"
+            "      atualiza a estrutura de um banco de dados de versão anterior\n"
+            "  tesouraria-admin backup BANCO ARQUIVO.fbk [opções]\n"
+            "      cópia de segurança do Firebird (como o gbak), também com o programa aberto\n"
+            "      no banco; o arquivo fica neste computador, também quando o banco está num\n"
+            "      servidor, e só é gravado depois de restaurado num banco provisório que\n"
+            "      passou na verificação dos saldos\n"
+            "  tesouraria-admin restore ARQUIVO.fbk BANCO [opções]\n"
+            "      cria o BANCO (que não pode existir) a partir da cópia e verifica os saldos\n"
+            "  tesouraria-admin sql BANCO [opções]\n"
+            "      abre o isql-fb no banco, também com o programa aberto nele\n"
+            "Opções:\n"
+            "  --usuario U            usuário do Firebird (SYSDBA quando omitido)\n"
+            "  --senha-arquivo F      lê a senha da primeira linha do arquivo F\n"
+            "  --senha S              a senha na linha de comando (visível a outros usuários;\n"
+            "                         prefira TESOURARIA_SENHA, --senha-arquivo ou a pergunta)\n"
+            "  --senha-admin-arquivo F  (init) senha do primeiro administrador do programa\n"
+            "  --usuario-programa U   (init) usuário do programa no servidor (TESOURARIA)\n"
+            "Num servidor, sem senha dada, ela vem de TESOURARIA_SENHA ou é perguntada.\n"
+            "Sem --demo, a senha do administrador (login ADMIN) vem de --senha-admin-arquivo,\n"
+            "de TESOURARIA_SENHA_ADMIN ou da pergunta; sem terminal, é gerada e mostrada.\n"
+            "  tesouraria-admin --version   mostra a versão\n"
+            "  tesouraria-admin --help      mostra esta ajuda\n";
+    return status;
 }
 
 QString firstLineOf(const QString& path, bool* ok) {
@@ -124,6 +127,13 @@ int runTool(const QString& tool, QStringList arguments, const fb::ConnectParams&
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--version"))) {
+        out() << "tesouraria-admin " << TESOURARIA_VERSAO << " (compilado em "
+              << TESOURARIA_DATA_COMPILACAO << ")\n";
+        return 0;
+    }
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
+        return usage(out(), 0);
     if (args.size() < 2)
         return usage();
     const QString command = args.takeFirst();

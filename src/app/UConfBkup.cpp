@@ -138,6 +138,7 @@ TFrmconfBkup::TFrmconfBkup(Contexto& contexto, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       ctx_(contexto) {
     setObjectName(QStringLiteral("FrmconfBkup"));
+    setProperty("topicoAjuda", 140);
     setWindowTitle(QStringLiteral("Configuração de Backup"));
     auto* layout = new QVBoxLayout(this);
     auto* titulo = new QLabel(QStringLiteral("Configuração Backup de Segurança"), this);

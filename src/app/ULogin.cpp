@@ -68,6 +68,7 @@ TFrm_Login::TFrm_Login(TFrmPrincipal& principal)
                            Qt::WindowCloseButtonHint),
       principal_(principal) {
     setObjectName(QStringLiteral("Frm_Login"));
+    setProperty("topicoAjuda", 150);
     setWindowTitle(QStringLiteral("Controle de Acesso"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(

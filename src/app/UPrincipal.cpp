@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/UAjuda.h"
+#include "app/USobre.h"
 #include "data/U_Biblioteca.h"
 #include "data/menu.h"
 #include "kit/core/messages.h"
@@ -151,6 +153,8 @@ const QColor& TFrmPrincipal::corRealce() {
 TFrmPrincipal::TFrmPrincipal(kit::Database& db, QWidget* parent)
     : QMainWindow(parent), db_(db), contexto_(db) {
     setObjectName(QStringLiteral("FrmPrincipal"));
+    setProperty("topicoAjuda", ajuda::kTopicoPrincipal);
+    InstalaTeclaDeAjuda();
     setWindowTitle(QStringLiteral("qxTALOR"));
     // The client area under a strip of its own for the user labels, which then show
     // whatever the window's width and whether a child is maximised.
@@ -235,24 +239,8 @@ void TFrmPrincipal::buildMenu() {
     disconnect(sair, &QAction::triggered, this, nullptr);
     connect(sair, &QAction::triggered, this, &QWidget::close);
     registerScreen(
-        QStringLiteral("Equipe"), ScreenKind::Modal, [](TFrmPrincipal& main) -> QWidget* {
-            auto* box = new QDialog(&main);
-            box->setObjectName(QStringLiteral("FrmSobre"));
-            box->setWindowTitle(QStringLiteral("Sobre"));
-            auto* layout = new QVBoxLayout(box);
-            auto* text = new QLabel(
-                QStringLiteral("<h3>qxTALOR - Sistema de Tesouraria</h3>"
-                               "<p>Controle de recursos, cheques, empenhos, notas e contratos "
-                               "da Prefeitura Municipal.</p>"
-                               "<p>Equipe de Desenvolvimento do Sistema de Tesouraria</p>"),
-                box);
-            text->setWordWrap(true);
-            layout->addWidget(text);
-            auto* ok = new QPushButton(QStringLiteral("OK"), box);
-            QObject::connect(ok, &QPushButton::clicked, box, &QDialog::accept);
-            layout->addWidget(ok, 0, Qt::AlignRight);
-            return box;
-        });
+        QStringLiteral("Equipe"), ScreenKind::Modal,
+        [](TFrmPrincipal& main) -> QWidget* { return new TFrmSobre(main.contexto(), &main); });
 }
 
 void TFrmPrincipal::buildStatusBar() {
@@ -397,6 +385,9 @@ QWidget* TFrmPrincipal::openScreen(const QString& menuEntry) {
         }
     }
     QWidget* w = instance;
+    // The help of the entry (screens serving several entries take each one's).
+    if (const int topico = ajuda::topicoDaEntrada(menuEntry); topico > 0)
+        w->setProperty("topicoAjuda", topico);
     if (screen.kind == ScreenKind::Modal) {
         if (qobject_cast<QDialog*>(w))
             kit::showModal(*w);

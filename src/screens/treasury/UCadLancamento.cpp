@@ -228,6 +228,7 @@ void TFrmCadLancamento::buildEntryPage(QWidget* page) {
             c.format = QStringLiteral(",0.##");
     grid_ = new kit::DataGrid(tb_lancamentoL_, columns, page);
     grid_->setObjectName(QStringLiteral("wwDBGrid_Lancamentos"));
+    grid_->setProperty("topicoAjuda", 411);
     grid_->setAccessibleName(QStringLiteral("Lançamentos"));
     QPalette gp = grid_->palette();
     gp.setColor(QPalette::Base, Qt::white);

@@ -183,7 +183,9 @@ TFrmCadAtiv::TFrmCadAtiv(kit::DataSet& activities, QWidget* parent)
                     QStringLiteral("CDATIVIDADE"),
                     {{QStringLiteral("CÓDIGO"), QStringLiteral("CDATIVIDADE"), true, {}},
                      {QStringLiteral("NOME DA ATIVIDADE"), QStringLiteral("NOME"), false, {}}},
-                    QStringLiteral("Cancelar"), parent) {}
+                    QStringLiteral("Cancelar"), parent) {
+    setProperty("topicoAjuda", 320);
+}
 
 TFrmCadRec::TFrmCadRec(kit::DataSet& resources, QWidget* parent)
     : TFrmCadRapido(resources, QStringLiteral("FrmCadRec"), QStringLiteral("Cadastro de Recurso"),
@@ -198,7 +200,9 @@ TFrmCadRec::TFrmCadRec(kit::DataSet& resources, QWidget* parent)
                       QStringLiteral("DADOS BANCÁRIOS")},
                      {QStringLiteral("Nº CONTA"), QStringLiteral("NUMCONTA"), false,
                       QStringLiteral("DADOS BANCÁRIOS")}},
-                    QStringLiteral("Sair"), parent) {}
+                    QStringLiteral("Sair"), parent) {
+    setProperty("topicoAjuda", 310);
+}
 
 TFrmCadFornec::TFrmCadFornec(kit::DataSet& suppliers, QWidget* parent)
     : TFrmCadRapido(suppliers, QStringLiteral("FrmCadFornec"),

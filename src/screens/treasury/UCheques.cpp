@@ -178,6 +178,7 @@ void PaginaCheques::buildPage() {
         kit::GridColumn("conta", "N. CONTA", 10).setReadOnly()};
     grid_ = new kit::EditGrid(tb_Cheque_.get(), columns, this);
     grid_->setObjectName(QStringLiteral("wwDBGrid_Cheques"));
+    grid_->setProperty("topicoAjuda", 412);
     grid_->setCaption(QStringLiteral("Cheques"));
     grid_->setToolTip(
         QStringLiteral("ATENÇÃO:\n"
