@@ -48,10 +48,10 @@ public:
     int topicoAtual() const { return atual_; }
     void vaiPara(int topico);
     QTextBrowser* texto() const { return texto_; }
+    ~TFrmAjuda() override;
 
 private:
     TFrmAjuda();
-    ~TFrmAjuda() override;
     void filtra(const QString& texto);
 
     static inline TFrmAjuda* instancia_ = nullptr;

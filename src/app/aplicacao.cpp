@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "UConfBkup.h"
+#include "UPrimeiroUso.h"
 #include "UPrincipal.h"
 #include "data/conexao.h"
 #include "data/schema.h"
@@ -29,6 +30,7 @@
 #include "kit/db/dataset.h"
 #include "kit/edit/editstate.h"
 #include "kit/report/fonts.h"
+#include "kit/ui/modal.h"
 
 TesourariaApplication::TesourariaApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qxTALOR"));
@@ -127,9 +129,18 @@ int ExecutaPrograma(TesourariaApplication& app,
                     const std::function<void(TFrmPrincipal&)>& registraTelas,
                     const std::function<bool(TFrmPrincipal&)>& entra, const QString& iniPath) {
     handleTerminationSignals();
-    const QString ini = !iniPath.isEmpty() ? iniPath
-                                           : QDir(QCoreApplication::applicationDirPath())
-                                                 .filePath(QLatin1String(data::kConfigFileName));
+    // The configuration: beside the program, in the user's folder or in /etc; on the
+    // first start, none: the set-up window makes one.
+    QString ini = iniPath;
+    if (ini.isEmpty())
+        ini = data::findConfigFile(data::configFolders(QCoreApplication::applicationDirPath()));
+    if (ini.isEmpty()) {
+        TFrmPrimeiroUso primeiro;
+        kit::showModal(primeiro);
+        if (primeiro.arquivoConfiguracao().isEmpty() || SinalDeTermino())
+            return SinalDeTermino() ? 128 + SinalDeTermino() : 0;
+        ini = primeiro.arquivoConfiguracao();
+    }
     const data::ConnectionConfig config = data::readConnectionConfig(ini);
     if (!config.ok())
         return startUpError(config.error);

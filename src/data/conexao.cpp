@@ -49,6 +49,57 @@ QHash<QString, QString> readSection(const QByteArray& content, const QString& wa
 
 }  // namespace
 
+QStringList configFolders(const QString& programFolder) {
+    return {programFolder, userConfigFolder(), QStringLiteral("/etc/tesouraria")};
+}
+
+QString userConfigFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::home().filePath(QStringLiteral(".config"));
+    return QDir(base).filePath(QStringLiteral("tesouraria"));
+}
+
+QString findConfigFile(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(QLatin1String(kConfigFileName));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+QString writeConnectionConfig(const QString& iniPath, const fb::ConnectParams& params) {
+    const QFileInfo info(iniPath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return QStringLiteral("Não foi possível criar a pasta de configuração \"%1\".")
+            .arg(info.absolutePath());
+    QString text =
+        QStringLiteral("[DADOS]\r\nSERVIDOR=") + params.database + QStringLiteral("\r\n");
+    if (params.isRemote()) {
+        text += QStringLiteral("USUARIO=") + params.user + QStringLiteral("\r\n");
+        if (!params.role.isEmpty())
+            text += QStringLiteral("PAPEL=") + params.role + QStringLiteral("\r\n");
+        text += QStringLiteral("SENHA=") + params.password + QStringLiteral("\r\n");
+    }
+    // Written under another name, private from the start, then put in place.
+    QFile f(iniPath + QStringLiteral(".novo"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(text.toUtf8()) < 0 || !f.flush()) {
+        const QString why = f.errorString();
+        f.remove();
+        return QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+            .arg(iniPath, why);
+    }
+    f.close();
+    QFile::remove(iniPath);
+    if (!f.rename(iniPath))
+        return QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+            .arg(iniPath, f.errorString());
+    return {};
+}
+
 ConnectionConfig readConnectionConfig(const QString& iniPath) {
     ConnectionConfig config;
     QFile file(iniPath);

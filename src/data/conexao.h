@@ -1,14 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "kit/db/fbclient.h"
 
 namespace data {
 
-// The configuration file beside the executable.
+// The configuration file.
 inline constexpr const char* kConfigFileName = "ZELTESOURARIA.INI";
+
+// Where the configuration file is looked for, in order: beside the executable, the
+// user's configuration folder ($XDG_CONFIG_HOME or ~/.config, then "tesouraria"), and
+// /etc/tesouraria (a packaged program, whose own folder is not writable).
+QStringList configFolders(const QString& programFolder);
+// The first of the folders that holds the file; empty when none does.
+QString findConfigFile(const QStringList& folders);
+// The user's own configuration folder, where the first-run set-up writes the file.
+QString userConfigFolder();
+// Writes a configuration file naming the database (and, on a server, the user and
+// password), readable by its owner only. Empty on success, else why not (fit to show).
+QString writeConnectionConfig(const QString& iniPath, const fb::ConnectParams& params);
 
 struct ConnectionConfig {
     fb::ConnectParams params;
