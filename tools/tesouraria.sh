@@ -7,6 +7,9 @@
 #                              127.0.0.1 for the run, the printing ones against a print
 #                              scheduler of their own; both stopped afterwards)
 #   tools/tesouraria.sh build  install what is missing and build only
+#   tools/tesouraria.sh package  build the Debian package (build/pacote/tesouraria_*.deb)
+#                              and check it: lintian without errors, its files and
+#                              dependencies
 #   tools/tesouraria.sh bench  build and run every benchmark at its default size (the
 #                              server ones against a Firebird server started for the run)
 set -euo pipefail
@@ -19,6 +22,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libgl-dev
           libjpeg62-turbo-dev qt6-translations-l10n libcups2-dev libxlsxwriter-dev libsodium-dev
           fonts-liberation2 fonts-wine fonts-ebgaramond)
 TEST_PACKAGES=(firebird3.0-server iproute2 poppler-utils cups-daemon cups-client unzip)
+PACKAGE_PACKAGES=(dpkg-dev lintian)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -50,6 +54,33 @@ demo_database() {
   fi
 }
 
+# The Debian package, built and checked: lintian finds no error, it holds the
+# programs, the menu entry, the icon and the manual pages, and names its dependencies.
+package() {
+  rm -f "$BUILD"/pacote/tesouraria_*.deb
+  (cd "$BUILD" && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(ls "$BUILD"/pacote/tesouraria_*.deb)
+  echo "== package: $deb"
+  lintian --fail-on error "$deb"
+  local files
+  files=$(dpkg-deb -c "$deb")
+  for f in ./usr/bin/tesouraria ./usr/bin/tesouraria-admin \
+           ./usr/share/applications/tesouraria.desktop \
+           ./usr/share/icons/hicolor/scalable/apps/tesouraria.svg \
+           ./usr/share/man/man1/tesouraria.1.gz ./usr/share/man/man1/tesouraria-admin.1.gz \
+           ./usr/share/doc/tesouraria/copyright; do
+    grep -q " $f\$" <<<"$files" || { echo "== the package lacks $f" >&2; return 1; }
+  done
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for d in libqt6widgets6 libqt6charts6 libfbclient2 firebird3.0-server-core libjpeg62-turbo \
+           libxlsxwriter libsodium23 libcups2 fonts-liberation2; do
+    grep -q "$d" <<<"$depends" || { echo "== the package does not depend on $d: $depends" >&2; return 1; }
+  done
+  echo "== package checked: lintian without errors, files and dependencies in place"
+}
+
 case "${1:-}" in
   run)
     install_missing "${PACKAGES[@]}"
@@ -61,9 +92,15 @@ case "${1:-}" in
     install_missing "${PACKAGES[@]}"
     build
     ;;
-  test)
-    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  package)
+    install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build
+    package
+    ;;
+  test)
+    install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    build
+    package
     # shellcheck source=tools/fbserver.sh
     source "$ROOT/tools/fbserver.sh"
     # shellcheck source=tools/cupsserver.sh
@@ -91,7 +128,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,12p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac
