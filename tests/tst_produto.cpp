@@ -85,10 +85,14 @@ void TstProduto::configSearchOrder() {
     }
     const QString achado = data::findConfigFile(pastas);
     QCOMPARE(achado.isEmpty() ? QString() : QFileInfo(achado).dir().dirName(), vence);
-    // The real order: the program's folder, the user's, /etc.
-    const QStringList reais = data::configFolders(QStringLiteral("/opt/x"));
-    QCOMPARE(reais.first(), QStringLiteral("/opt/x"));
-    QCOMPARE(reais.last(), QStringLiteral("/etc/tesouraria"));
+    // The real order: the program's folder, the user's (XDG_CONFIG_HOME, else
+    // ~/.config), /etc.
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
+    QCOMPARE(data::configFolders(QStringLiteral("/opt/x")),
+             (QStringList{QStringLiteral("/opt/x"), dir.filePath(QStringLiteral("xdg/tesouraria")),
+                          QStringLiteral("/etc/tesouraria")}));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(data::userConfigFolder(), QDir::home().filePath(QStringLiteral(".config/tesouraria")));
 }
 
 void TstProduto::firstRunCreatesADatabase() {
@@ -135,7 +139,7 @@ void TstProduto::firstRunRefusals_data() {
     QTest::newRow("existente: uma pasta") << "pasta"
                                           << "é uma pasta";
     QTest::newRow("existente: não é banco") << "naoebanco"
-                                            << "";
+                                            << "não é um banco de dados";
 }
 
 void TstProduto::firstRunRefusals() {
@@ -178,9 +182,9 @@ void TstProduto::firstRunRefusals() {
     QVERIFY(janela.arquivoConfiguracao().isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("cfg/tesouraria/ZELTESOURARIA.INI"))));
     QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isEnabled());
+    // No database made that no configuration names.
     if (caso != QLatin1String("existe"))
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("novo.fdb"))) ||
-                caso == QLatin1String("config"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("novo.fdb"))));
 }
 
 void TstProduto::everyScreenHasItsHelpPage() {
@@ -199,7 +203,7 @@ void TstProduto::everyScreenHasItsHelpPage() {
         if (topico <= 0 || ajuda::pagina(topico).isEmpty())
             semPagina << e.nome;
     }
-    for (int t : {150, 310, 320, 411, 412, 810})
+    for (int t : {150, 160, 310, 320, 411, 412, 810})
         if (ajuda::pagina(t).isEmpty())
             semPagina << QString::number(t);
     QCOMPARE(semPagina, QStringList());

@@ -74,11 +74,18 @@ package() {
   done
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for d in libqt6widgets6 libqt6charts6 libfbclient2 firebird3.0-server-core libjpeg62-turbo \
+  for d in qt6-qpa-plugins libqt6widgets6 libqt6charts6 libfbclient2 firebird3.0-server-core libjpeg62-turbo \
            libxlsxwriter libsodium23 libcups2 fonts-liberation2; do
     grep -q "$d" <<<"$depends" || { echo "== the package does not depend on $d: $depends" >&2; return 1; }
   done
-  echo "== package checked: lintian without errors, files and dependencies in place"
+  # The programs as packaged run (here, with the libraries already installed).
+  local root
+  root=$(mktemp -d)
+  dpkg-deb -x "$deb" "$root"
+  "$root/usr/bin/tesouraria" --version >/dev/null
+  "$root/usr/bin/tesouraria-admin" --version >/dev/null
+  rm -rf "$root"
+  echo "== package checked: lintian without errors, files and dependencies in place, programs run"
 }
 
 case "${1:-}" in
@@ -128,7 +135,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,15p' "$0"
+    sed -n '2,14p' "$0"
     exit 2
     ;;
 esac

@@ -230,7 +230,8 @@ void TFrmAjuda::filtra(const QString& texto) {
             indice_->setCurrentItem(item);
     }
     if (achados.isEmpty())
-        new QListWidgetItem(QStringLiteral("(nenhum tópico com essas palavras)"), indice_);
+        (new QListWidgetItem(QStringLiteral("(nenhum tópico com essas palavras)"), indice_))
+            ->setFlags(Qt::NoItemFlags);
 }
 
 void TFrmAjuda::vaiPara(int topico) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include "data/conexao.h"
@@ -34,7 +35,7 @@ QLineEdit* caixa(const char* nome, const QString& rotulo, QWidget* parent) {
 TFrmPrimeiroUso::TFrmPrimeiroUso(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPrimeiroUso"));
     setWindowTitle(QStringLiteral("Configuração do Sistema de Tesouraria"));
-    setProperty("topicoAjuda", 100);
+    setProperty("topicoAjuda", 160);
     const QString ini =
         QDir(data::userConfigFolder()).filePath(QLatin1String(data::kConfigFileName));
     auto* layout = new QVBoxLayout(this);
@@ -122,6 +123,37 @@ fb::ConnectParams TFrmPrimeiroUso::existente() const {
     return p;
 }
 
+namespace {
+
+// Why the database cannot be used (empty: it opens and is one of this program's).
+QString problemaDoExistente(const fb::ConnectParams& p) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString erro;
+    try {
+        fb::Connection c(p);
+        if (data::databaseVersion(c) <= 0)
+            erro = QStringLiteral("O banco \"%1\" abriu, mas não é um banco deste programa.")
+                       .arg(p.database);
+    } catch (const fb::Error& e) {
+        erro = data::describeConnectionError(p.database, e);
+    }
+    QApplication::restoreOverrideCursor();
+    return erro;
+}
+
+// Whether the configuration file can be written there (before anything is made).
+QString problemaDaConfiguracao(const QString& ini) {
+    const QString pasta = QFileInfo(ini).absolutePath();
+    if (!QDir().mkpath(pasta))
+        return QStringLiteral("Não foi possível criar a pasta de configuração \"%1\".").arg(pasta);
+    QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral("teste-XXXXXX")));
+    if (!teste.open())
+        return QStringLiteral("Não é possível gravar na pasta de configuração \"%1\".").arg(pasta);
+    return {};
+}
+
+}  // namespace
+
 void TFrmPrimeiroUso::Testar() {
     const fb::ConnectParams p = existente();
     if (p.database.isEmpty()) {
@@ -129,18 +161,7 @@ void TFrmPrimeiroUso::Testar() {
         kit::EditState::placeFocus(this, local_);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString erro;
-    try {
-        fb::Connection c(p);
-        const int versao = data::databaseVersion(c);
-        if (versao <= 0)
-            erro = QStringLiteral("O banco \"%1\" abriu, mas não é um banco deste programa.")
-                       .arg(p.database);
-    } catch (const fb::Error& e) {
-        erro = data::describeConnectionError(p.database, e);
-    }
-    QApplication::restoreOverrideCursor();
+    const QString erro = problemaDoExistente(p);
     if (erro.isEmpty())
         kit::messages().information(QStringLiteral("Conexão feita com sucesso."));
     else
@@ -151,6 +172,12 @@ void TFrmPrimeiroUso::Testar() {
 void TFrmPrimeiroUso::Gravar() {
     const QString ini =
         QDir(data::userConfigFolder()).filePath(QLatin1String(data::kConfigFileName));
+    // Nothing is made unless the configuration can be written afterwards.
+    if (const QString erro = problemaDaConfiguracao(ini); !erro.isEmpty()) {
+        kit::messages().error(erro);
+        kit::EditState::placeFocus(this, novo_->isChecked() ? arquivo_ : local_);
+        return;
+    }
     fb::ConnectParams p;
     if (novo_->isChecked()) {
         p.database = QFileInfo(arquivo_->text().trimmed()).absoluteFilePath();
@@ -189,7 +216,8 @@ void TFrmPrimeiroUso::Gravar() {
         try {
             data::createDatabase(p, demo_->isChecked(), demo_->isChecked() ? QString() : senha);
         } catch (const fb::Error& e) {
-            erro = data::describeConnectionError(p.database, e);
+            erro = QStringLiteral("Não foi possível criar o banco de dados \"%1\":\n%2")
+                       .arg(p.database, e.message());
         } catch (const data::SchemaError& e) {
             erro = e.message();
         }
@@ -208,10 +236,8 @@ void TFrmPrimeiroUso::Gravar() {
         }
         if (!p.isRemote())
             p.database = QFileInfo(p.database).absoluteFilePath();
-        try {
-            fb::Connection c(p);
-        } catch (const fb::Error& e) {
-            kit::messages().error(data::describeConnectionError(p.database, e));
+        if (const QString erro = problemaDoExistente(p); !erro.isEmpty()) {
+            kit::messages().error(erro);
             kit::EditState::placeFocus(this, local_);
             return;
         }

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "UAjuda.h"
 #include "UConfBkup.h"
 #include "UPrimeiroUso.h"
 #include "UPrincipal.h"
@@ -135,6 +136,7 @@ int ExecutaPrograma(TesourariaApplication& app,
     if (ini.isEmpty())
         ini = data::findConfigFile(data::configFolders(QCoreApplication::applicationDirPath()));
     if (ini.isEmpty()) {
+        InstalaTeclaDeAjuda();
         TFrmPrimeiroUso primeiro;
         kit::showModal(primeiro);
         if (primeiro.arquivoConfiguracao().isEmpty() || SinalDeTermino())

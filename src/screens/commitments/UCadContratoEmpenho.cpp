@@ -92,6 +92,7 @@ QString TFrmCadContratoEmpenho::tituloFechado() {
 TFrmCadContratoEmpenho::TFrmCadContratoEmpenho(Contexto& contexto, QWidget* parent)
     : TFrmManutencao(contexto, definicao(), nullptr, parent) {
     setProperty("abreMaximizada", true);
+    setProperty("topicoAjuda", 530);  // also when opened as a dialog from another screen
     kit::DataSet& ds = dataSet();
 
     // The search.

@@ -86,6 +86,7 @@ const QString kContratos = QStringLiteral(
 TFrmCadEmpenho::TFrmCadEmpenho(Contexto& contexto, QWidget* parent)
     : TFrmManutencao(contexto, definicao(), nullptr, parent) {
     setProperty("abreMaximizada", true);
+    setProperty("topicoAjuda", 520);  // also when opened as a dialog from another screen
     kit::Database* db = &contexto.DB_ZEL();
     kit::DataSet& ds = dataSet();
 

@@ -90,6 +90,7 @@ Money dinheiro(const QVariant& v) {
 TFrmCadNota::TFrmCadNota(Contexto& contexto, QWidget* parent)
     : TFrmManutencao(contexto, definicao(), nullptr, parent) {
     setProperty("abreMaximizada", true);
+    setProperty("topicoAjuda", 510);  // also when opened as a dialog from another screen
     kit::DataSet& ds = dataSet();
     ds.setUpdateTable(QStringLiteral("NOTA"), {QStringLiteral("CDNOTAS")});
     // Rules 2 and 3 of an invoice on every post.
