@@ -135,7 +135,11 @@ void TstProduto::firstRunRefusals_data() {
     QTest::newRow("arquivo que já existe") << "existe"
                                            << "Já existe";
     QTest::newRow("senha do administrador com espaço") << "senha"
-                                                       << "";
+                                                       << "espaços";
+    QTest::newRow("confirmação diferente") << "confirma"
+                                           << "confirmação";
+    QTest::newRow("senha longa demais, não cortada") << "longa"
+                                                     << "no máximo 8";
     QTest::newRow("existente: uma pasta") << "pasta"
                                           << "é uma pasta";
     QTest::newRow("existente: não é banco") << "naoebanco"
@@ -157,9 +161,14 @@ void TstProduto::firstRunRefusals() {
     auto* arquivo = janela.findChild<QLineEdit*>(QStringLiteral("Edit_Arquivo"));
     arquivo->setText(caso == QLatin1String("existe") ? t_->params().database
                                                      : dir.filePath(QStringLiteral("novo.fdb")));
-    janela.findChild<QLineEdit*>(QStringLiteral("Edit_SenhaAdmin"))
-        ->setText(caso == QLatin1String("senha") ? QStringLiteral("A B")
-                                                 : QStringLiteral("SEGREDO"));
+    const QString senhaAdmin = caso == QLatin1String("senha")   ? QStringLiteral("A B")
+                               : caso == QLatin1String("longa") ? QStringLiteral("SEGURA123")
+                                                                : QStringLiteral("SEGREDO");
+    janela.findChild<QLineEdit*>(QStringLiteral("Edit_SenhaAdmin"))->setText(senhaAdmin);
+    // Typed in lower case, the confirmation still matches (letters count as capitals).
+    janela.findChild<QLineEdit*>(QStringLiteral("Edit_ConfirmaSenha"))
+        ->setText(caso == QLatin1String("confirma") ? QStringLiteral("SEGREDA")
+                                                    : senhaAdmin.toLower());
     if (caso == QLatin1String("pasta") || caso == QLatin1String("naoebanco")) {
         janela.findChild<QRadioButton*>(QStringLiteral("Rb_Existente"))->click();
         QString local = dir.path();
@@ -236,6 +245,12 @@ void TstProduto::f1OpensTheScreensPage() {
     caixa->setFocus();
     QTest::keyClick(caixa, Qt::Key_F1);
     QCOMPARE(TFrmAjuda::instancia()->topicoAtual(), 450);
+    // The menu's shortcut keys work from an edit box too (Ctrl+E is also its end of line).
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    caixa->setFocus();
+    QTest::keyClick(caixa, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(main->screenInstance(QStringLiteral("Manutencao_de_Empenhos")));
     QCOMPARE(TFrmAjuda::instancia()->windowTitle(), QStringLiteral("Ajuda"));
     main->findChild<QAction*>(QStringLiteral("Impressao_de_cheques_e_Lancamentos"))->trigger();
     QWidget* lancamentos =

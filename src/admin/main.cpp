@@ -283,8 +283,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (command != QLatin1String("check") && command != QLatin1String("upgrade"))
+    if (command != QLatin1String("check") && command != QLatin1String("upgrade")) {
+        err() << "Comando desconhecido: " << command << "\n\n";
         return usage();
+    }
     std::unique_ptr<fb::Connection> connection;
     try {
         connection = std::make_unique<fb::Connection>(params);

@@ -62,10 +62,17 @@ TFrmPrimeiroUso::TFrmPrimeiroUso(QWidget* parent) : QDialog(parent) {
     demo_->setObjectName(QStringLiteral("Ck_Demo"));
     senhaAdmin_ = caixa("Edit_SenhaAdmin", QStringLiteral("Senha do administrador"), gNovo);
     senhaAdmin_->setEchoMode(QLineEdit::Password);
-    senhaAdmin_->setMaxLength(8);
+    confirma_ = caixa("Edit_ConfirmaSenha", QStringLiteral("Confirme a senha"), gNovo);
+    confirma_->setEchoMode(QLineEdit::Password);
     fNovo->addRow(QStringLiteral("Arquivo:"), arquivo_);
     fNovo->addRow(QString(), demo_);
     fNovo->addRow(QStringLiteral("Senha do administrador (login ADMIN):"), senhaAdmin_);
+    fNovo->addRow(QStringLiteral("Confirme a senha:"), confirma_);
+    auto* regra = new QLabel(QStringLiteral("Até 8 caracteres, sem espaços; as letras valem como "
+                                            "maiúsculas (a entrada no sistema as digita assim)."),
+                             gNovo);
+    regra->setWordWrap(true);
+    fNovo->addRow(QString(), regra);
     layout->addWidget(gNovo);
 
     existente_ = new QRadioButton(QStringLiteral("Usar um banco de dados &existente"), this);
@@ -105,6 +112,7 @@ TFrmPrimeiroUso::TFrmPrimeiroUso(QWidget* parent) : QDialog(parent) {
         gExistente->setEnabled(!sim);
     });
     connect(demo_, &QCheckBox::toggled, senhaAdmin_, &QWidget::setDisabled);
+    connect(demo_, &QCheckBox::toggled, confirma_, &QWidget::setDisabled);
     novo_->setChecked(true);
     gExistente->setEnabled(false);
     arquivo_->setFocus();
@@ -196,9 +204,10 @@ void TFrmPrimeiroUso::Gravar() {
         }
         const QString senha = senhaAdmin_->text();
         if (!demo_->isChecked()) {
-            const QString problema = senha.isEmpty()
-                                         ? QStringLiteral("Informe a senha do administrador.")
-                                         : data::checkAdminPassword(senha);
+            QString problema = senha.isEmpty() ? QStringLiteral("Informe a senha do administrador.")
+                                               : data::checkAdminPassword(senha);
+            if (problema.isEmpty() && confirma_->text().toUpper() != senha.toUpper())
+                problema = QStringLiteral("A confirmação não é igual à senha do administrador.");
             if (!problema.isEmpty()) {
                 kit::messages().information(problema);
                 kit::EditState::placeFocus(this, senhaAdmin_);

@@ -32,6 +32,7 @@ private:
     QLineEdit* arquivo_ = nullptr;
     QCheckBox* demo_ = nullptr;
     QLineEdit* senhaAdmin_ = nullptr;
+    QLineEdit* confirma_ = nullptr;
     QLineEdit* local_ = nullptr;
     QLineEdit* usuario_ = nullptr;
     QLineEdit* senha_ = nullptr;

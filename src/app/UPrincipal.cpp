@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -42,6 +43,28 @@ static void initAppResources() {
 }
 
 namespace {
+
+class AtalhosDoMenu : public QObject {
+public:
+    explicit AtalhosDoMenu(QMainWindow* janela) : QObject(janela), janela_(janela) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !janela_->isActiveWindow())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (!(k->modifiers() & Qt::ControlModifier))
+            return false;
+        const QKeySequence tecla(k->keyCombination());
+        for (QAction* a : janela_->findChildren<QAction*>())
+            if (a->shortcut() == tecla && a->isEnabled() && a->isVisible())
+                return true;  // not taken by the box: the shortcut goes to the menu
+        return false;
+    }
+
+private:
+    QMainWindow* janela_;
+};
 
 QStyle::StandardPixmap iconFor(const QString& topMenu) {
     if (topMenu == QLatin1String("Controle_de_Acesso"))
@@ -155,6 +178,9 @@ TFrmPrincipal::TFrmPrincipal(kit::Database& db, QWidget* parent)
     setObjectName(QStringLiteral("FrmPrincipal"));
     setProperty("topicoAjuda", ajuda::kTopicoPrincipal);
     InstalaTeclaDeAjuda();
+    // The menu's shortcut keys win over an edit box's own use of the same keys
+    // (Ctrl+E, end of line, in a text box).
+    qApp->installEventFilter(new AtalhosDoMenu(this));
     setWindowTitle(QStringLiteral("qxTALOR"));
     // The client area under a strip of its own for the user labels, which then show
     // whatever the window's width and whether a child is maximised.

@@ -150,7 +150,9 @@ int ExecutaPrograma(TesourariaApplication& app,
     try {
         db.open();
     } catch (const fb::Error& e) {
-        return startUpError(data::describeConnectionError(config.params.database, e));
+        return startUpError(data::describeConnectionError(config.params.database, e) +
+                            QStringLiteral("\n\n(Configuração lida de \"%1\".)")
+                                .arg(QFileInfo(ini).absoluteFilePath()));
     }
     try {
         data::upgradeSchema(db.connection());

@@ -47,6 +47,7 @@ const char* const kColunasLancadas[] = {"CDATIVIDADE", "CDRECURSO", "CDFORNECEDO
 
 PaginaCheques::PaginaCheques(Contexto& contexto, TFrmCadLancamento& tela, QWidget* parent)
     : QWidget(parent), ctx_(contexto), tela_(tela) {
+    setProperty("topicoAjuda", 412);
     tb_Cheque_ = std::make_unique<kit::DataSet>(&ctx_.DB_ZEL());
     kit::DataSet& ds = *tb_Cheque_;
     ds.setObjectName(QStringLiteral("tb_Cheque"));
