@@ -264,6 +264,11 @@ void TstProduto::f1OpensTheScreensPage() {
     QCOMPARE(TFrmAjuda::instancia()->topicoAtual(), 520);
     QCOMPARE(TFrmAjuda::instancia()->findChild<QListWidget*>()->currentItem()->text(),
              ajuda::titulo(520));
+    // Back to the page before; Esc closes the window.
+    TFrmAjuda::instancia()->findChild<QPushButton*>(QStringLiteral("Bt_Voltar"))->click();
+    QCOMPARE(TFrmAjuda::instancia()->topicoAtual(), 411);
+    QTest::keyClick(TFrmAjuda::instancia()->texto(), Qt::Key_Escape);
+    QTRY_VERIFY(!TFrmAjuda::instancia());
 }
 
 void TstProduto::helpSearch() {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -184,12 +185,35 @@ TFrmAjuda::TFrmAjuda() : QWidget(nullptr, Qt::Window) {
     le->addWidget(busca_);
     le->addWidget(new QLabel(QStringLiteral("Tópicos:"), esquerda));
     le->addWidget(indice_, 1);
-    texto_ = new QTextBrowser(divisor);
+    auto* direita = new QWidget(divisor);
+    auto* ld = new QVBoxLayout(direita);
+    ld->setContentsMargins(0, 0, 0, 0);
+    auto* navegacao = new QHBoxLayout;
+    auto* voltar = new QPushButton(QStringLiteral("< &Voltar"), direita);
+    voltar->setObjectName(QStringLiteral("Bt_Voltar"));
+    auto* avancar = new QPushButton(QStringLiteral("A&vançar >"), direita);
+    avancar->setObjectName(QStringLiteral("Bt_Avancar"));
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), direita);
+    fechar->setObjectName(QStringLiteral("Bt_Fechar"));
+    navegacao->addWidget(voltar);
+    navegacao->addWidget(avancar);
+    navegacao->addStretch();
+    navegacao->addWidget(fechar);
+    texto_ = new QTextBrowser(direita);
     texto_->setObjectName(QStringLiteral("Txt_Ajuda"));
     texto_->setAccessibleName(QStringLiteral("Texto da ajuda"));
     texto_->setOpenExternalLinks(false);
+    ld->addLayout(navegacao);
+    ld->addWidget(texto_, 1);
+    voltar->setEnabled(false);
+    avancar->setEnabled(false);
+    connect(voltar, &QPushButton::clicked, texto_, &QTextBrowser::backward);
+    connect(avancar, &QPushButton::clicked, texto_, &QTextBrowser::forward);
+    connect(texto_, &QTextBrowser::backwardAvailable, voltar, &QWidget::setEnabled);
+    connect(texto_, &QTextBrowser::forwardAvailable, avancar, &QWidget::setEnabled);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
     divisor->addWidget(esquerda);
-    divisor->addWidget(texto_);
+    divisor->addWidget(direita);
     divisor->setStretchFactor(1, 3);
     layout->addWidget(divisor);
     filtra({});
@@ -217,6 +241,15 @@ TFrmAjuda::TFrmAjuda() : QWidget(nullptr, Qt::Window) {
 TFrmAjuda::~TFrmAjuda() {
     if (instancia_ == this)
         instancia_ = nullptr;
+}
+
+void TFrmAjuda::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the help, from wherever its focus is.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmAjuda::filtra(const QString& texto) {

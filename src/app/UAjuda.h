@@ -50,6 +50,9 @@ public:
     QTextBrowser* texto() const { return texto_; }
     ~TFrmAjuda() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TFrmAjuda();
     void filtra(const QString& texto);
