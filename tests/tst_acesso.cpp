@@ -428,6 +428,16 @@ void TstAcesso::loginSetsUserAndRights() {
     QCOMPARE(u.codigo, 7);
     QCOMPARE(u.nome, QStringLiteral("USUÁRIO ANA"));
     QCOMPARE(u.alteraEmpLicitacao, QStringLiteral("S"));
+    // What the user changes is recorded under the user's code by the database itself.
+    QVERIFY_DB(main_->DB_ZEL().execute(
+        QStringLiteral("INSERT INTO RECURSO (CDRECURSO, NOME) VALUES (77, 'R')")));
+    QVERIFY_DB(main_->DB_ZEL().execute(
+        QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, DATA, TIPO, VALOR, CDRECURSO) VALUES "
+                       "(9001, CURRENT_DATE, 'C', 1, 77)")));
+    QCOMPARE(db_->value(QStringLiteral("SELECT CDUSUARIO FROM AUDITORIA WHERE TABELA = "
+                                       "'LANCAMENTO' AND CHAVE = '9001'"))
+                 .toInt(),
+             7);
     QCOMPARE(main_->findChild<QLabel*>(QStringLiteral("Lb_nome1"))->text(),
              QStringLiteral("» USUÁRIO ANA"));
     auto visivel = [&](const char* nome) {

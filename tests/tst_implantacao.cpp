@@ -243,6 +243,14 @@ void TstImplantacao::programUserOnServer() {
     QVERIFY_DB(QCOMPARE(
         db.value(QStringLiteral("SELECT SALDOATUAL FROM SALDOCAIXA")).value<kit::Money>().cents(),
         1250));
+    // The trail of that entry was written by the database, under the program's user; the
+    // program's role may read it, never change it.
+    QVERIFY_DB(QCOMPARE(db.value(QStringLiteral("SELECT USUARIOBD FROM AUDITORIA WHERE TABELA = "
+                                                "'LANCAMENTO' AND CHAVE = :C"),
+                                 {{QStringLiteral("C"), QString::number(code)}})
+                            .toString(),
+                        user));
+    QVERIFY_EXCEPTION_THROWN(db.execute(QStringLiteral("DELETE FROM AUDITORIA")), fb::Error);
     // The administrator's password is kept as its hash, never as typed.
     const QString guardada =
         db.value(QStringLiteral("SELECT SENHA FROM USUARIO WHERE LOGIN = 'ADMIN'")).toString();

@@ -216,6 +216,14 @@ void TFrm_Login::conclui() {
         case Resultado::Entrou:
             break;
     }
+    // The database's audit trail names the program's user of each change.
+    try {
+        principal_.contexto().DB_ZEL().setSessionVariable(
+            QStringLiteral("CDUSUARIO"), QString::number(principal_.contexto().usuario.codigo));
+    } catch (const fb::Error& e) {
+        principal_.contexto().MostraErroBanco(e);
+        return;
+    }
     falhas_ = 0;
     entrou_ = true;
     senha_->clear();

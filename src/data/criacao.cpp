@@ -109,7 +109,7 @@ void grantProgramRole(fb::Connection& connection) {
     fb::Transaction tr(connection);
     for (const QString& t : tables)
         tr.executeImmediate(QStringLiteral("GRANT %1 ON %2 TO ROLE %3")
-                                .arg(t == QLatin1String("VERSAOBD")
+                                .arg(t == QLatin1String("VERSAOBD") || t.startsWith(QLatin1String("AUDITORIA"))
                                          ? QStringLiteral("SELECT")
                                          : QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
                                      quoted(t), role));

@@ -74,7 +74,8 @@ const QVector<SchemaStep>& schemaSteps() {
                                    QStringLiteral(":/schema/004-recurso-saldos.sql"),
                                    QStringLiteral(":/schema/005-cheques-impressos.sql"),
                                    QStringLiteral(":/schema/006-senhas.sql"),
-                                   QStringLiteral(":/schema/007-copias.sql")};
+                                   QStringLiteral(":/schema/007-copias.sql"),
+                                   QStringLiteral(":/schema/008-auditoria.sql")};
         int version = 0;
         for (const QString& name : files) {
             QFile f(name);
@@ -87,6 +88,7 @@ const QVector<SchemaStep>& schemaSteps() {
         s[5].separateCommits = true;  // the wider column, then the hashes written into it
         s[5].after = hashPlainPasswords;
         s[6].separateCommits = true;  // the new column, then its value
+        s[7].separateCommits = true;  // the trail's tables, then the triggers writing it
         return s;
     }();
     return steps;

@@ -11,6 +11,33 @@ Database::~Database() = default;
 void Database::open() {
     connection_ = std::make_unique<fb::Connection>(params_);
     lost_ = false;
+    applySessionVariables();
+}
+
+void Database::setSessionVariable(const QString& name, const QString& value) {
+    for (auto& [n, v] : session_)
+        if (n == name) {
+            v = value;
+            applySessionVariables();
+            return;
+        }
+    session_.append({name, value});
+    applySessionVariables();
+}
+
+void Database::applySessionVariables() {
+    if (!connection_ || session_.isEmpty())
+        return;
+    fb::Transaction tr(*connection_);
+    for (const auto& [n, v] : session_) {
+        fb::Statement st(
+            tr, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :N, :V) FROM RDB$DATABASE"));
+        st.bind(QStringLiteral("N"), n);
+        st.bind(QStringLiteral("V"), v);
+        st.execute();
+        st.fetch();  // the function runs as the row is read
+    }
+    tr.commit();
 }
 
 void Database::close() {
@@ -24,6 +51,7 @@ fb::Connection& Database::connection() {
     if (lost_) {
         connection_->reconnect();  // throws while the database stays away
         lost_ = false;
+        applySessionVariables();
     }
     return *connection_;
 }

@@ -48,11 +48,17 @@ public:
     // Marks the connection as lost when the error says so; returns the error's flag.
     bool noteError(const fb::Error& e);
 
+    // A variable of the attachment's session (RDB$GET_CONTEXT('USER_SESSION', name)),
+    // set now and again whenever the connection is reattached. Throws fb::Error.
+    void setSessionVariable(const QString& name, const QString& value);
+
 private:
+    void applySessionVariables();
     fb::ConnectParams params_;
     std::unique_ptr<fb::Connection> connection_;
     bool lost_ = false;
     int maxAttempts_ = 8;
+    QList<QPair<QString, QString>> session_;
 };
 
 }  // namespace kit
