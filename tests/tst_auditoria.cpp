@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "data/auditoria.h"
+#include "data/copia.h"
 #include "kit/db/database.h"
 #include "kit/db/dataset.h"
 #include "testdb.h"
@@ -17,6 +19,9 @@ private slots:
     void trailCannotBeChanged_data();
     void trailCannotBeChanged();
     void sessionVariableSurvivesAReconnect();
+    void sealsFindTampering_data();
+    void sealsFindTampering();
+    void backupSealsTheTrail();
 
 private:
     std::unique_ptr<TestDatabase> t_;
@@ -128,6 +133,97 @@ void TstAuditoria::sessionVariableSurvivesAReconnect() {
                                       "RDB$DATABASE"))
                  .toString(),
              QStringLiteral("42"));
+}
+
+void TstAuditoria::sealsFindTampering_data() {
+    QTest::addColumn<QString>("adulteracao");  // done behind the database's back
+    QTest::addColumn<QString>("problema");     // empty: the trail is whole
+    QTest::newRow("íntegra") << ""
+                             << "";
+    QTest::newRow("valor alterado")
+        << "UPDATE AUDITORIA SET VALORES = 'VALOR: 1.00 -> 1.00' WHERE ID = 3"
+        << "A linha 3 da trilha de auditoria foi alterada.";
+    QTest::newRow("usuário trocado") << "UPDATE AUDITORIA SET CDUSUARIO = 1 WHERE ID = 2"
+                                     << "A linha 2 da trilha de auditoria foi alterada.";
+    QTest::newRow("linha removida") << "DELETE FROM AUDITORIA WHERE ID = 2"
+                                    << "A linha 2 da trilha de auditoria foi removida.";
+    QTest::newRow("linha incluída fora de ordem")
+        << "INSERT INTO AUDITORIA (ID, TABELA, CHAVE, OPERACAO, DATAHORA) VALUES (0, "
+           "'LANCAMENTO', '9', 'D', CURRENT_TIMESTAMP)"
+        << "A linha 0 da trilha de auditoria foi incluída fora de ordem (depois de selada a "
+           "sua faixa).";
+    QTest::newRow("selo alterado") << "UPDATE AUDITORIA_SELO SET HASH = 'abc' WHERE ID = 1"
+                                   << "O selo 1 da trilha de auditoria foi alterado.";
+    QTest::newRow("linha e elo removidos juntos")
+        << "DELETE FROM AUDITORIA WHERE ID = 4; DELETE FROM AUDITORIA_CADEIA WHERE ID = 4"
+        << "A linha 5 da trilha de auditoria foi alterada.";
+}
+
+void TstAuditoria::sealsFindTampering() {
+    QFETCH(QString, adulteracao);
+    QFETCH(QString, problema);
+    auto t = TestDatabase::embedded();
+    auto db = t->database();
+    QVERIFY_DB(db->setSessionVariable(QStringLiteral("CDUSUARIO"), QStringLiteral("3")));
+    QVERIFY_DB(
+        db->execute(QStringLiteral("INSERT INTO RECURSO (CDRECURSO, NOME) VALUES (1, 'R')")));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY_DB(db->execute(
+            QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, DATA, TIPO, VALOR, CDRECURSO) "
+                           "VALUES (:C, CURRENT_DATE, 'C', :V, 1)"),
+            {{QStringLiteral("C"), i}, {QStringLiteral("V"), i}}));
+    data::SeloAuditoria selo;
+    QVERIFY_DB(selo = data::selaAuditoria(db->connection(), 0));
+    QCOMPARE(selo.linhas, qint64(6));
+    QCOMPARE(selo.hash.size(), 64);
+    // One more row after the seal: not sealed yet, not a fault.
+    QVERIFY_DB(
+        db->execute(QStringLiteral("UPDATE LANCAMENTO SET VALOR = 9 WHERE CDLANCAMENTO = 6")));
+    if (!adulteracao.isEmpty()) {
+        // The guards off, as someone with the database file and isql could do.
+        for (const char* g :
+             {"AUDITORIA_GUARDA", "AUDITORIA_SELO_GUARDA", "AUDITORIA_CADEIA_GUARDA"})
+            QVERIFY_DB(
+                db->execute(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(g))));
+        for (const QString& sql : adulteracao.split(QStringLiteral("; ")))
+            QVERIFY_DB(db->execute(sql));
+    }
+    data::VerificacaoAuditoria v;
+    QVERIFY_DB(v = data::verificaAuditoria(db->connection()));
+    QCOMPARE(v.problema, problema);
+    QCOMPARE(v.ok, problema.isEmpty());
+    QCOMPARE(v.naoSeladas, qint64(1));
+    QCOMPARE(v.selos, 1);
+}
+
+void TstAuditoria::backupSealsTheTrail() {
+    auto t = TestDatabase::embedded(true);
+    auto db = t->database();
+    const int linhas = db->value(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA")).toInt();
+    QVERIFY(linhas > 0);
+    // The seal leaves out the last few seconds' rows (transactions that may still be
+    // open): the demonstration's rows are made older than that first.
+    QTest::qWait(5500);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("c.fbk"));
+    try {
+        data::fazCopia(t->params(), arquivo);
+    } catch (const data::CopiaError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(db->value(QStringLiteral("SELECT SUM(LINHAS) FROM AUDITORIA_SELO")).toInt(), linhas);
+    // The copy holds the trail and its seal, whole.
+    fb::ConnectParams restaurado;
+    restaurado.database = dir.filePath(QStringLiteral("r.fdb"));
+    try {
+        data::restauraCopia(arquivo, restaurado);
+    } catch (const data::CopiaError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    fb::Connection c(restaurado);
+    const data::VerificacaoAuditoria v = data::verificaAuditoria(c);
+    QVERIFY2(v.ok, qPrintable(v.problema));
+    QCOMPARE(v.verificadas, qint64(linhas));
 }
 
 QTEST_GUILESS_MAIN(TstAuditoria)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/versao.h"
+#include "data/auditoria.h"
 #include "data/conexao.h"
 #include "data/copia.h"
 #include "data/criacao.h"
@@ -46,6 +47,11 @@ int usage(QTextStream& onde = err(), int status = 2) {
             "      passou na verificação dos saldos\n"
             "  tesouraria-admin restore ARQUIVO.fbk BANCO [opções]\n"
             "      cria o BANCO (que não pode existir) a partir da cópia e verifica os saldos\n"
+            "  tesouraria-admin audit seal BANCO [opções]\n"
+            "      sela a trilha de auditoria: encadeia o hash SHA-256 das linhas novas\n"
+            "  tesouraria-admin audit verify BANCO [opções]\n"
+            "      refaz a cadeia e aponta a primeira linha alterada, removida ou incluída\n"
+            "      fora de ordem (código de saída 0 só quando tudo confere)\n"
             "  tesouraria-admin sql BANCO [opções]\n"
             "      abre o isql-fb no banco, também com o programa aberto nele\n"
             "Opções:\n"
@@ -136,7 +142,16 @@ int main(int argc, char** argv) {
         return usage(out(), 0);
     if (args.size() < 2)
         return usage();
-    const QString command = args.takeFirst();
+    QString command = args.takeFirst();
+    // "audit seal BANCO" and "audit verify BANCO".
+    if (command == QLatin1String("audit")) {
+        if (args.size() < 2)
+            return usage();
+        const QString sub = args.takeFirst();
+        if (sub != QLatin1String("seal") && sub != QLatin1String("verify"))
+            return usage();
+        command = QStringLiteral("audit-") + sub;
+    }
     fb::ConnectParams params;
     params.database = args.takeFirst();
     QString backupFile;
@@ -283,6 +298,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (command == QLatin1String("audit-seal") || command == QLatin1String("audit-verify")) {
+        try {
+            fb::Connection c(params);
+            if (command == QLatin1String("audit-seal")) {
+                const data::SeloAuditoria s = data::selaAuditoria(c);
+                if (s.linhas == 0)
+                    out() << "Nada a selar: nenhuma linha nova na trilha de auditoria.\n";
+                else
+                    out() << "Trilha de auditoria selada: " << s.linhas << " linha(s), até a "
+                          << s.ate << "; selo " << s.hash << "\n";
+                return 0;
+            }
+            const data::VerificacaoAuditoria v = data::verificaAuditoria(c);
+            if (!v.ok) {
+                out() << v.problema << "\n";
+                return 1;
+            }
+            out() << "Trilha de auditoria íntegra: " << v.verificadas << " linha(s) sob " << v.selos
+                  << " selo(s); " << v.naoSeladas << " linha(s) ainda sem selo.\n";
+            return 0;
+        } catch (const fb::Error& e) {
+            err() << data::describeConnectionError(params.database, e) << "\n";
+            return 1;
+        }
+    }
     if (command != QLatin1String("check") && command != QLatin1String("upgrade")) {
         err() << "Comando desconhecido: " << command << "\n\n";
         return usage();

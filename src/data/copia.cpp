@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/auditoria.h"
 #include "data/criacao.h"
 #include "data/verificacao.h"
 
@@ -103,6 +104,15 @@ void fazCopia(const fb::ConnectParams& origem, const QString& arquivo,
         throw CopiaError(
             QStringLiteral("Não é possível gravar na pasta \"%1\": %2.")
                 .arg(QDir::toNativeSeparators(destino.absolutePath()), parcial.errorString()));
+    // The audit trail sealed first, so that the copy carries the seal of what it holds.
+    try {
+        fb::Connection c(servico);
+        selaAuditoria(c);
+    } catch (const fb::Error& e) {
+        throw CopiaError(QStringLiteral("A cópia de segurança não foi feita: a trilha de auditoria "
+                                        "não pôde ser selada (%1)")
+                             .arg(motivoFirebird(e)));
+    }
     const qint64 estimado = tamanhoDoBanco(origem);
     qint64 escrito = 0;
     QString erroEscrita;
