@@ -3,7 +3,8 @@
 // The operator's help: one page per topic, compiled into the program, shown in a
 // window with the index of topics and a search. F1 anywhere opens the page of the
 // window in use (the "topicoAjuda" property of the screen, or of one of its parents;
-// the main window's otherwise).
+// the main window's otherwise). A page is app/ajuda/<topic>.html (its <title> names it
+// in the index); a menu entry's topic is in topicoDaEntrada's table.
 
 #include <QList>
 #include <QPointer>

@@ -470,8 +470,8 @@ CopiaAutomatica* CopiaAutomatica::inicia(Contexto& contexto, QObject* parent) {
     const QString ativa = g.text(QStringLiteral("ATIVABKPAUTO"));
     const QDate ultima = g.value(QStringLiteral("DTBKUP")).toDate();
     const QDate hoje = QDate::currentDate();
-    // The address is looked up only when the rest says a copy is due.
-    if (!data::copiaAutomaticaDevida(ativa, ultima, hoje, QStringLiteral("x"), QStringLiteral("x")))
+    // The address is looked up only when a copy is due today.
+    if (!data::copiaAutomaticaNoDia(ativa, ultima, hoje))
         return nullptr;
     const QString designado = g.text(QStringLiteral("HOSTBKPAUTO"));
     if (!data::copiaAutomaticaDevida(ativa, ultima, hoje, designado, EnderecoIPLocal()))

@@ -191,7 +191,6 @@ void TFrm_Login::aguarda(bool sim) {
 
 void TFrm_Login::conclui() {
     aguarda(false);
-    tentou_ = true;
     const Resultado r = confere();
     switch (r) {
         case Resultado::NaoCadastrado:
@@ -275,10 +274,10 @@ TFrm_Login::Resultado TFrm_Login::confere() {
     return Resultado::Entrou;
 }
 
-void TFrm_Login::done(int result) {
+void TFrm_Login::done(int) {
     espera_->stop();
     // The menu as the user's group may see it.
-    if (tentou_ && entrou_) {
+    if (entrou_) {
         QHash<QString, QString> direitos;
         Contexto& ctx = principal_.contexto();
         try {
@@ -298,5 +297,4 @@ void TFrm_Login::done(int result) {
         }
     }
     QDialog::done(entrou_ ? QDialog::Accepted : QDialog::Rejected);
-    (void)result;
 }

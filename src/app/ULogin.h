@@ -50,7 +50,6 @@ private:
     QPushButton* entrar_ = nullptr;
     QLabel* situacao_ = nullptr;
     QTimer* espera_ = nullptr;
-    bool tentou_ = false;  // some attempt found (or not) a user
     bool entrou_ = false;
     int falhas_ = 0;
     // The user the last attempt found.

@@ -29,9 +29,8 @@ QString motivoFirebird(const fb::Error& e) {
 }
 
 // The size of the database, to tell how far the backup has gone (0 when unknown).
-qint64 tamanhoDoBanco(const fb::ConnectParams& origem) {
+qint64 tamanhoDoBanco(fb::Connection& c) {
     try {
-        fb::Connection c(origem);
         return fb::queryValue(c,
                               QStringLiteral("SELECT MON$PAGES * MON$PAGE_SIZE FROM MON$DATABASE"))
             .toLongLong();
@@ -105,15 +104,16 @@ void fazCopia(const fb::ConnectParams& origem, const QString& arquivo,
             QStringLiteral("Não é possível gravar na pasta \"%1\": %2.")
                 .arg(QDir::toNativeSeparators(destino.absolutePath()), parcial.errorString()));
     // The audit trail sealed first, so that the copy carries the seal of what it holds.
+    qint64 estimado = 0;
     try {
         fb::Connection c(servico);
         selaAuditoria(c);
+        estimado = tamanhoDoBanco(c);
     } catch (const fb::Error& e) {
         throw CopiaError(QStringLiteral("A cópia de segurança não foi feita: a trilha de auditoria "
                                         "não pôde ser selada (%1)")
                              .arg(motivoFirebird(e)));
     }
-    const qint64 estimado = tamanhoDoBanco(origem);
     qint64 escrito = 0;
     QString erroEscrita;
     bool parado = false;
@@ -262,13 +262,14 @@ QStringList removeCopiasAntigas(const QString& pasta, int manter) {
     return removidas;
 }
 
+bool copiaAutomaticaNoDia(const QString& ativa, const QDate& ultima, const QDate& hoje) {
+    return ativa.trimmed() == QLatin1String("S") && (!ultima.isValid() || hoje > ultima);
+}
+
 bool copiaAutomaticaDevida(const QString& ativa, const QDate& ultima, const QDate& hoje,
                            const QString& designado, const QString& esteComputador) {
-    if (ativa.trimmed() != QLatin1String("S"))
-        return false;
-    if (ultima.isValid() && hoje <= ultima)
-        return false;
-    return !esteComputador.isEmpty() && esteComputador == designado.trimmed();
+    return copiaAutomaticaNoDia(ativa, ultima, hoje) && !esteComputador.isEmpty() &&
+           esteComputador == designado.trimmed();
 }
 
 }  // namespace data

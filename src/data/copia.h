@@ -58,8 +58,10 @@ QString nomeCopiaManual(const QString& pasta, bool comData, const QString& texto
 // files removed.
 QStringList removeCopiasAntigas(const QString& pasta, int manter);
 
-// Whether the automatic copy is due at this start: turned on, not made today yet (an
-// empty date counts as long ago) and this computer the designated one.
+// Whether the automatic copy is due today: turned on and not made today yet (an empty
+// date counts as long ago).
+bool copiaAutomaticaNoDia(const QString& ativa, const QDate& ultima, const QDate& hoje);
+// Whether it is due at this start: due today and this computer the designated one.
 bool copiaAutomaticaDevida(const QString& ativa, const QDate& ultima, const QDate& hoje,
                            const QString& designado, const QString& esteComputador);
 
